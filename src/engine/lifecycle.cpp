@@ -1,0 +1,119 @@
+// Engine construction, `open`, releasing the window and the final teardown.
+#include "engine/engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+constexpr int32_t kMaxSize = 16384;
+bool g_random_seeded = false;  // the process-wide generator is seeded once
+}  // namespace
+
+// A new engine holds every default and touches no SDL.
+Engine::Engine() {
+    if (!g_random_seeded) {
+        std::srand(static_cast<unsigned>(std::time(nullptr)));
+        g_random_seeded = true;
+    }
+}
+
+Engine::~Engine() { shutdown(); }
+
+// Creates (or re-creates) the window, renderer, streaming texture and a
+// zero-filled framebuffer. Returns 0, or -9 bad size, -1 SDL init, -2 window,
+// -3 renderer, -4 texture, -5 framebuffer allocation.
+int32_t Engine::open(int32_t width, int32_t height, const char* title, bool center, bool resizable) {
+    if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) return -9;
+    if (!win.video_initialized) {
+        SDL_SetMainReady();
+        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return -1;
+        win.video_initialized = true;
+    }
+
+    close_window();
+    win.resizable = resizable;
+    canvas.width = width;
+    canvas.height = height;
+    win.window_width = width;
+    win.window_height = height;
+    win.title = title ? title : "";
+    win.closed = false;
+    win.active = true;
+    win.has_focus = true;
+    win.hidden = false;
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    const int pos = center ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+    const Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    win.window.reset(SDL_CreateWindow(win.title.c_str(), pos, pos, width, height, flags));
+    if (!win.window) return close_window(), -2;
+
+    win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!win.renderer) return close_window(), -3;
+    SDL_SetRenderDrawColor(win.renderer.get(), 0, 0, 0, 255);
+
+    win.texture.reset(SDL_CreateTexture(win.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        width, height));
+    if (!win.texture) return close_window(), -4;
+    // A new ARGB8888 texture does not blend by default; pixels with alpha below
+    // 255 must show over the cleared background.
+    SDL_SetTextureBlendMode(win.texture.get(), SDL_BLENDMODE_BLEND);
+
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    win.framebuffer.reset(static_cast<uint32_t*>(std::calloc(pixels, sizeof(uint32_t))));
+    if (!win.framebuffer) return close_window(), -5;
+    canvas.pixels = win.framebuffer.get();
+
+    input.reset();
+    ui = UiState{};
+    clear_clip(canvas);
+    SDL_GetWindowSize(win.window.get(), &win.window_width, &win.window_height);
+
+    timing.counter_frequency = SDL_GetPerformanceFrequency();
+    if (timing.counter_frequency == 0) timing.counter_frequency = 1;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    timing.start_counter = timing.last_frame_counter = timing.fps_window_start = timing.frame_deadline = now;
+    timing.fps_frame_count = timing.delta_time = timing.fps = 0.0;
+
+    refresh_input();
+    SDL_ShowCursor(win.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+    if (win.show_fps_flag) refresh_title();
+    else SDL_SetWindowTitle(win.window.get(), win.title.c_str());
+    return 0;
+}
+
+// Releases the texture, renderer, window and framebuffer (in that order) and
+// zeroes the sizes and the clip rectangle. Flags, title and stores are kept.
+void Engine::close_window() {
+    win.texture.reset();
+    win.renderer.reset();
+    win.window.reset();
+    win.framebuffer.reset();
+    canvas = Canvas{};
+    win.resizable = false;
+    win.window_width = win.window_height = 0;
+    win.present_rect = Rect{};
+}
+
+// Sets the window title to "<title> (FPS: <fps>)".
+void Engine::refresh_title() {
+    if (!win.window) return;
+    char text[512];
+    std::snprintf(text, sizeof text, "%s (FPS: %.1f)", win.title.c_str(), timing.fps);
+    text[sizeof text - 1] = 0;
+    SDL_SetWindowTitle(win.window.get(), text);
+}
+
+// Teardown, in a fixed order: music, audio device, voices and sounds, cursor,
+// fonts, sprites and tilemaps, window, then the SDL libraries this engine
+// started. SDL_Quit is never called: other SDL users keep their subsystems.
+void Engine::shutdown() {
+    if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    close_window();
+    if (win.video_initialized) {
+        SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+        win.video_initialized = false;
+    }
+}

@@ -1,0 +1,71 @@
+// Resizing and maximising the window, its title, the cursor and message boxes.
+#include "engine/engine.h"
+
+// Resizes the window; the framebuffer keeps its size and is scaled instead.
+void Engine::win_resize(int32_t width, int32_t height) {
+    if (!win.window || width <= 0 || height <= 0) return;
+    if (win.resizable && (SDL_GetWindowFlags(win.window.get()) & SDL_WINDOW_MAXIMIZED))
+        SDL_RestoreWindow(win.window.get());
+    SDL_SetWindowSize(win.window.get(), width, height);
+    SDL_GetWindowSize(win.window.get(), &win.window_width, &win.window_height);
+}
+
+// Maximises or restores a resizable window; does nothing otherwise.
+void Engine::set_maximized(bool maximized) {
+    if (!win.window || !win.resizable) return;
+    if (maximized) SDL_MaximizeWindow(win.window.get());
+    else SDL_RestoreWindow(win.window.get());
+    SDL_GetWindowSize(win.window.get(), &win.window_width, &win.window_height);
+}
+
+void Engine::set_title(const char* title) {
+    win.title = title ? title : "";
+    if (!win.window) return;
+    if (win.show_fps_flag) refresh_title();
+    else SDL_SetWindowTitle(win.window.get(), win.title.c_str());
+}
+
+void Engine::show_fps(bool show) {
+    win.show_fps_flag = show;
+    if (!win.window) return;
+    if (show) refresh_title();
+    else SDL_SetWindowTitle(win.window.get(), win.title.c_str());
+}
+
+void Engine::show_mouse(bool show) {
+    win.cursor_visible = show;
+    if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// A modal information box. Returns 1 (OK), or for a yes/no box 2 (Yes) or
+// 3 (No, Escape, closed, or failed). Works before `open` and leaves the SDL
+// subsystems and the cursor as it found them.
+int32_t Engine::show_message(const char* text, const char* title, int32_t buttons) {
+    if (!text) text = "";
+    if (!title || !*title) title = win.title.empty() ? "Zandrel" : win.title.c_str();
+
+    bool started_video = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        SDL_SetMainReady();
+        started_video = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    const bool reshow_cursor = !win.cursor_visible && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (reshow_cursor) SDL_ShowCursor(SDL_ENABLE);
+
+    int32_t result = 1;
+    if (buttons == 1) {
+        const SDL_MessageBoxButtonData choices[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Yes"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 3, "No"},
+        };
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, win.window.get(), title, text, 2, choices, nullptr};
+        int chosen = -1;
+        result = (SDL_ShowMessageBox(&box, &chosen) == 0 && (chosen == 2 || chosen == 3)) ? chosen : 3;
+    } else {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, win.window.get());
+    }
+
+    if (reshow_cursor) SDL_ShowCursor(SDL_DISABLE);
+    if (started_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return result;
+}
