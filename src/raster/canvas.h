@@ -57,3 +57,8 @@ void clear_clip(Canvas& c);
 
 // Stores `color` unchanged into `count` pixels starting at `dst`.
 void store_run(uint32_t* dst, int32_t count, uint32_t color);
+
+// Fills row y from min(x1, x2) to max(x1, x2), both ends included, clipped,
+// by the fill rule: alpha 255 stores, alpha 0 writes nothing, otherwise every
+// pixel is blended. The shared span routine of shapes, text and widgets.
+void fill_span(Canvas& c, int32_t x1, int32_t x2, int32_t y, uint32_t color);
