@@ -1,0 +1,86 @@
+"""The showcase: a tour of what the library can do.
+
+Run it with `make demo`. Number keys switch scenes; close the window to quit.
+With --frames N it stops by itself after N frames (used when no display is
+available and it runs under a virtual X server).
+"""
+import argparse
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import _holmvane as hv  # noqa: E402
+
+WIDTH, HEIGHT = 320, 240
+
+
+def draw_pixels_scene(z, t):
+    """Pixels, clears and clip rectangles."""
+    z.clear_clip()
+    z.clear(hv.COLOR_DARK_BLUE)
+    # Colour bars, each one a clear() limited by a clip rectangle.
+    bars = [hv.COLOR_RED, hv.COLOR_ORANGE, hv.COLOR_YELLOW, hv.COLOR_GREEN,
+            hv.COLOR_CYAN, hv.COLOR_BLUE, hv.COLOR_PURPLE, hv.COLOR_MAGENTA]
+    for i, color in enumerate(bars):
+        z.set_clip(8 + i * 38, 8, 34, 40)
+        z.clear(color)
+    # A moving clip window over a checker made of clears.
+    cx = int(110 + 90 * math.sin(t))
+    z.set_clip(cx, 60, 100, 80)
+    for y in range(60, 140, 10):
+        for x in range(cx - cx % 10, cx + 100, 10):
+            z.set_clip(max(x, cx), y, min(10, cx + 100 - max(x, cx)), 10)
+            z.clear(hv.COLOR_WHITE if (x // 10 + y // 10) % 2 else hv.COLOR_GRAY)
+    z.clear_clip()
+    # A pattern drawn pixel by pixel, with a translucent glow on top.
+    for y in range(64):
+        for x in range(64):
+            v = int(128 + 127 * math.sin(x / 6.0 + t) * math.cos(y / 7.0 - t))
+            z.set_pixel(240 + x, 150 + y, hv.COLOR_RGB(v, 255 - v, 128))
+    for r in range(20):
+        a = 200 - r * 10
+        for k in range(36):
+            ang = k * math.pi / 18
+            z.set_pixel(int(60 + r * math.cos(ang)), int(190 + r * math.sin(ang)),
+                        hv.COLOR_ARGB(a, 255, 220, 80))
+
+
+SCENES = [("Pixels and clipping", draw_pixels_scene)]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--frames", type=int, default=0, help="stop after this many frames (0: run until closed)")
+    args = parser.parse_args()
+
+    z = hv.Zandrel()
+    # Draw at 320x240, shown at twice the size; keep the proportions when resized.
+    code = z.open(WIDTH, HEIGHT, "holmvane showcase", center=True, resizable=True)
+    if code != 0:
+        print("could not open a window (code %d)" % code)
+        return 1
+    z.win_resize(WIDTH * 2, HEIGHT * 2)
+    z.aspect_lock(True, hv.COLOR_BLACK)
+    z.show_fps(True)
+
+    frame = 0
+    while not z.is_closed():
+        for i in range(len(SCENES)):
+            if z.is_key_pressed(hv.KEY_1 + i):
+                z.set_scene(i)
+        name, draw = SCENES[z.get_scene() % len(SCENES)]
+        if z.is_scene_changed():
+            z.set_title("holmvane showcase - " + name)
+        draw(z, z.get_time())
+        z.update()
+        z.wait_frame(60)
+        frame += 1
+        if args.frames and frame >= args.frames:
+            break
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
