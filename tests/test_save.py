@@ -1,10 +1,10 @@
 """Save files: byte-exact contents, value formatting and parsing, escaping,
 key rules, the entry limit, damaged files and writes that fail for real."""
 import errno
-import importlib.util
 import math
 import os
 import re
+import runpy
 import subprocess
 from pathlib import Path
 
@@ -583,20 +583,13 @@ def test_read_only_file_system_keeps_old_file(small_fs):
 
 # The helpers the showcase uses to keep its high score.
 
-def _showcase_save():
-    file = Path(__file__).resolve().parent.parent / "examples" / "showcase_save.py"
-    spec = importlib.util.spec_from_file_location("showcase_save", file)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
 def test_showcase_best_score(tmp_path):
-    helpers = _showcase_save()
+    helpers = runpy.run_path(str(Path(__file__).resolve().parent.parent / "examples" / "showcase_save.py"))
+    load_best_score, store_best_score = helpers["load_best_score"], helpers["store_best_score"]
     path = str(tmp_path / "nested" / "best.sav")
-    assert helpers.load_best_score(path) == 0
-    assert helpers.store_best_score(path, 10) == 10
-    assert helpers.store_best_score(path, 5) == 10
-    assert helpers.store_best_score(path, 25) == 25
-    assert helpers.load_best_score(path) == 25
+    assert load_best_score(path) == 0
+    assert store_best_score(path, 10) == 10
+    assert store_best_score(path, 5) == 10
+    assert store_best_score(path, 25) == 25
+    assert load_best_score(path) == 25
     assert read(path) == HEADER + b"best_score=25\n"
