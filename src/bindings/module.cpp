@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include "bindings/save_bindings.h"
 #include "bindings/text_arg.h"
 #include "engine/engine.h"
 
@@ -142,4 +143,8 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_scene", &Engine::get_scene);
     z.def("is_scene_changed", &Engine::is_scene_changed);
     z.def("get_previous_scene", &Engine::get_previous_scene);
+
+    // Module functions: save files, then the utilities.
+    bind_save(m);
+    bind_utilities(m);
 }

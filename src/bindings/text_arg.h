@@ -5,8 +5,11 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
+
 struct Text {
     const char* ptr = nullptr;
+    std::size_t size = 0;  // UTF-8 bytes; larger than strlen(ptr) when the str holds a NUL
 };
 
 namespace pybind11::detail {
@@ -20,12 +23,14 @@ struct type_caster<Text> {
             return true;
         }
         if (!PyUnicode_Check(src.ptr())) return false;
-        const char* utf8 = PyUnicode_AsUTF8(src.ptr());
+        Py_ssize_t size = 0;
+        const char* utf8 = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
         if (!utf8) {  // e.g. lone surrogates: not encodable as UTF-8
             PyErr_Clear();
             return false;
         }
         value.ptr = utf8;
+        value.size = static_cast<std::size_t>(size);
         return true;
     }
 
