@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
+from showcase_save import default_score_path  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
 
@@ -65,6 +66,14 @@ def main():
     z.aspect_lock(True, hv.COLOR_BLACK)
     z.show_fps(True)
 
+    # Settings survive between runs in a small save file: how often the
+    # showcase ran and which scene was shown last.
+    save_path = default_score_path()
+    os.makedirs(os.path.dirname(save_path), exist_ok=True)
+    runs = hv.load_int(save_path, "runs", 0) + 1
+    hv.save_int(save_path, "runs", runs)
+    z.set_scene(hv.load_int(save_path, "last_scene", 0) % len(SCENES))
+
     frame = 0
     while not z.is_closed():
         for i in range(len(SCENES)):
@@ -72,7 +81,8 @@ def main():
                 z.set_scene(i)
         name, draw = SCENES[z.get_scene() % len(SCENES)]
         if z.is_scene_changed():
-            z.set_title("holmvane showcase - " + name)
+            z.set_title("holmvane showcase - %s (run %d)" % (name, runs))
+            hv.save_int(save_path, "last_scene", z.get_scene())
         draw(z, z.get_time())
         z.update()
         z.wait_frame(60)
