@@ -126,6 +126,25 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_clip_w", [](const Engine& e) { return e.canvas.clip_w; });
     z.def("get_clip_h", [](const Engine& e) { return e.canvas.clip_h; });
 
+    // Bitmap text.
+    z.def("draw_text", [](Engine& e, int32_t x, int32_t y, Text text, uint32_t color) {
+        draw_text(e.canvas, x, y, text.ptr, color);
+    }, "x"_a, "y"_a, "text"_a, "color"_a);
+    z.def("draw_number", [](Engine& e, int32_t x, int32_t y, int32_t number, uint32_t color) {
+        draw_number(e.canvas, x, y, number, color);
+    }, "x"_a, "y"_a, "number"_a, "color"_a);
+    z.def("draw_text_scale", [](Engine& e, int32_t x, int32_t y, Text text, uint32_t color, int32_t w, int32_t h) {
+        draw_text_scale(e.canvas, e.text_scratch, x, y, text.ptr, color, w, h);
+    }, "x"_a, "y"_a, "text"_a, "color"_a, "w"_a, "h"_a);
+    // The printf forms take the colour first and an already formatted text
+    // last; the text is drawn as it stands ("%" is just the percent glyph).
+    z.def("draw_printf", [](Engine& e, int32_t x, int32_t y, uint32_t color, Text text) {
+        draw_text(e.canvas, x, y, text.ptr, color);
+    }, "x"_a, "y"_a, "color"_a, "text"_a);
+    z.def("draw_printf_scale", [](Engine& e, int32_t x, int32_t y, uint32_t color, int32_t w, int32_t h, Text text) {
+        draw_text_scale(e.canvas, e.text_scratch, x, y, text.ptr, color, w, h);
+    }, "x"_a, "y"_a, "color"_a, "w"_a, "h"_a, "text"_a);
+
     // Input.
     z.def("is_key_down", &Engine::is_key_down, "key"_a);
     z.def("is_key_pressed", &Engine::is_key_pressed, "key"_a);

@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
+#include "text/bitmap_font.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
 struct WindowState {
@@ -124,6 +125,7 @@ public:
 
     WindowState win;
     Canvas canvas;
+    TextScratch text_scratch;
     Input input;
     UiState ui;
     Timing timing;

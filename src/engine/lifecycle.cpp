@@ -107,11 +107,13 @@ void Engine::refresh_title() {
 }
 
 // Teardown, in a fixed order: music, audio device, voices and sounds, cursor,
-// fonts, sprites and tilemaps, window, then the SDL libraries this engine
-// started. SDL_Quit is never called: other SDL users keep their subsystems.
+// fonts, sprites and tilemaps, window and the scaled-text tables, then the
+// SDL libraries this engine started. SDL_Quit is never called: other SDL
+// users keep their subsystems.
 void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     close_window();
+    text_scratch.release();
     if (win.video_initialized) {
         SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);
         win.video_initialized = false;
