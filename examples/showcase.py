@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
+from showcase_text import draw_text_scene  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
 
@@ -48,7 +49,23 @@ def draw_pixels_scene(z, t):
                         hv.COLOR_ARGB(a, 255, 220, 80))
 
 
-SCENES = [("Pixels and clipping", draw_pixels_scene)]
+SCENES = [
+    ("Pixels and clipping", draw_pixels_scene),
+    ("Bitmap text", draw_text_scene),
+]
+
+
+def draw_hud(z, index, runs):
+    """The bar at the bottom: scene number and name, FPS and the run count."""
+    z.clear_clip()
+    z.set_clip(0, HEIGHT - 12, WIDTH, 12)
+    z.clear(0xC0000000)
+    z.clear_clip()
+    z.draw_text(2, HEIGHT - 10, "%d/%d %s" % (index + 1, len(SCENES), SCENES[index][0]), hv.COLOR_WHITE)
+    z.draw_text(WIDTH - 96, HEIGHT - 10, "FPS", hv.COLOR_GOLD)
+    z.draw_number(WIDTH - 70, HEIGHT - 10, int(z.get_fps()), hv.COLOR_GOLD)
+    z.draw_text(WIDTH - 40, HEIGHT - 10, "#", hv.COLOR_LIGHT_GRAY)
+    z.draw_number(WIDTH - 32, HEIGHT - 10, runs, hv.COLOR_LIGHT_GRAY)
 
 
 def main():
@@ -79,11 +96,13 @@ def main():
         for i in range(len(SCENES)):
             if z.is_key_pressed(hv.KEY_1 + i):
                 z.set_scene(i)
-        name, draw = SCENES[z.get_scene() % len(SCENES)]
+        index = z.get_scene() % len(SCENES)
+        name, draw = SCENES[index]
         if z.is_scene_changed():
             z.set_title("holmvane showcase - %s (run %d)" % (name, runs))
             hv.save_int(save_path, "last_scene", z.get_scene())
         draw(z, z.get_time())
+        draw_hud(z, index, runs)
         z.update()
         z.wait_frame(60)
         frame += 1
