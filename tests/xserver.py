@@ -14,10 +14,12 @@
 Everything that waits has a deadline: a stuck window or message box fails
 the test instead of hanging the suite.
 """
+import ctypes
 import json
 import os
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -236,6 +238,13 @@ class XClient:
         self._ask_wm(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
 
 
+def _die_with_parent():
+    """Run in a child before it starts: the kernel ends the child when the
+    test process ends, however it ends, so no server outlives a run."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def _tool_env():
     """The environment for the X server and the window manager: without the
     sanitizer runtime a sanitizer test run preloads for our own code."""
@@ -253,7 +262,8 @@ class XServer:
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN_SIZE, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=_tool_env())
+            pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=_tool_env(),
+            preexec_fn=_die_with_parent)
         os.close(w)
         number = b""
         deadline = time.monotonic() + 20
@@ -275,7 +285,8 @@ class XServer:
         if not shutil.which("openbox"):
             pytest.fail("openbox is not installed: run `make setup` (scripts/setup_system.sh)")
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(_tool_env(), DISPLAY=self.display),
-                                   stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+                                   stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+                                   preexec_fn=_die_with_parent)
         check = self.x.atom("_NET_SUPPORTING_WM_CHECK")
         wait_for(lambda: self.x.root.get_full_property(check, Xatom.WINDOW), 20, "openbox to manage the screen")
 
@@ -316,7 +327,7 @@ class EngineProcess:
         self.x = server.x
         self.errors = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([sys.executable, DRIVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=self.errors, env=server.env(), cwd=HERE)
+                                     stderr=self.errors, env=server.env(), cwd=HERE, preexec_fn=_die_with_parent)
         self._buffer = b""
         self.pid = self.receive(timeout=30)["ready"]
         self.window = None
