@@ -24,3 +24,6 @@ def engine():
 def closed_engine():
     """An engine that was never opened."""
     return hv.Zandrel()
+
+
+from xserver import launch, wm_xserver, xserver  # noqa: E402,F401  (real-window fixtures)

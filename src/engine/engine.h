@@ -136,6 +136,7 @@ private:
     void close_window();
     void shutdown();
     void refresh_title();
+    void apply_title();
     void refresh_input();
     void present();
 };

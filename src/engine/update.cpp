@@ -49,8 +49,7 @@ void Engine::update() {
         timing.fps = freq * timing.fps_frame_count / static_cast<double>(t - timing.fps_window_start);
         timing.fps_frame_count = 0.0;
         timing.fps_window_start = t;
-        if (win.show_fps_flag) refresh_title();
-        else SDL_SetWindowTitle(win.window.get(), win.title.c_str());
+        apply_title();
     }
 
     const bool pending = scenes.scene_change_pending;

@@ -1,9 +1,16 @@
 // Resizing and maximising the window, its title, the cursor and message boxes.
 #include "engine/engine.h"
 
+namespace {
+// The largest window side `win_resize` asks for, the framebuffer's own
+// limit. Larger sizes are refused like sizes below one: X11 truncates them
+// to 16 bits or rejects them by ending the process.
+constexpr int32_t kMaxWindowSize = 16384;
+}  // namespace
+
 // Resizes the window; the framebuffer keeps its size and is scaled instead.
 void Engine::win_resize(int32_t width, int32_t height) {
-    if (!win.window || width <= 0 || height <= 0) return;
+    if (!win.window || width <= 0 || height <= 0 || width > kMaxWindowSize || height > kMaxWindowSize) return;
     if (win.resizable && (SDL_GetWindowFlags(win.window.get()) & SDL_WINDOW_MAXIMIZED))
         SDL_RestoreWindow(win.window.get());
     SDL_SetWindowSize(win.window.get(), width, height);
@@ -18,18 +25,15 @@ void Engine::set_maximized(bool maximized) {
     SDL_GetWindowSize(win.window.get(), &win.window_width, &win.window_height);
 }
 
+// Stores the title; without a window the next `open` shows it.
 void Engine::set_title(const char* title) {
     win.title = title ? title : "";
-    if (!win.window) return;
-    if (win.show_fps_flag) refresh_title();
-    else SDL_SetWindowTitle(win.window.get(), win.title.c_str());
+    apply_title();
 }
 
 void Engine::show_fps(bool show) {
     win.show_fps_flag = show;
-    if (!win.window) return;
-    if (show) refresh_title();
-    else SDL_SetWindowTitle(win.window.get(), win.title.c_str());
+    apply_title();
 }
 
 void Engine::show_mouse(bool show) {
