@@ -1,6 +1,7 @@
 """The showcase: a tour of what the library can do.
 
-Run it with `make demo`. Number keys switch scenes; close the window to quit.
+Run it with `make demo`. Number keys (or Tab) switch scenes, H shows help,
+F toggles the FPS in the title, Escape asks whether to leave.
 With --frames N it stops by itself after N frames (used when no display is
 available and it runs under a virtual X server).
 """
@@ -13,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
+from showcase_input import draw_input_scene  # noqa: E402
 from showcase_text import draw_text_scene  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
@@ -52,6 +54,7 @@ def draw_pixels_scene(z, t):
 SCENES = [
     ("Pixels and clipping", draw_pixels_scene),
     ("Bitmap text", draw_text_scene),
+    ("Keyboard and mouse", draw_input_scene),
 ]
 
 
@@ -81,7 +84,8 @@ def main():
         return 1
     z.win_resize(WIDTH * 2, HEIGHT * 2)
     z.aspect_lock(True, hv.COLOR_BLACK)
-    z.show_fps(True)
+    show_fps = True
+    z.show_fps(show_fps)
 
     # Settings survive between runs in a small save file: how often the
     # showcase ran and which scene was shown last.
@@ -93,6 +97,17 @@ def main():
 
     frame = 0
     while not z.is_closed():
+        if z.is_key_pressed(hv.KEY_ESCAPE):
+            answer = z.show_message("Leave the showcase?", "holmvane", hv.MESSAGEBOX_YESNO)
+            if answer == hv.MESSAGEBOX_RESULT_YES:
+                break
+        if z.is_key_pressed(hv.KEY_H):
+            z.show_message("Number keys switch scenes.\nEscape leaves.\nF lets the FPS show in the title.")
+        if z.is_key_pressed(hv.KEY_F):
+            show_fps = not show_fps
+            z.show_fps(show_fps)
+        if z.is_key_pressed(hv.KEY_TAB):
+            z.set_scene((z.get_scene() + 1) % len(SCENES))
         for i in range(len(SCENES)):
             if z.is_key_pressed(hv.KEY_1 + i):
                 z.set_scene(i)
