@@ -176,3 +176,11 @@ def test_many_engines_are_independent():
     gc.collect()
     b.update()
     assert b.get_pixel(19, 4) == 0
+
+
+def test_signatures_show_plain_python_types():
+    assert hv.Zandrel.open.__doc__.splitlines()[0] == (
+        "open(self: _holmvane.Zandrel, width: int, height: int, title: str, "
+        "center: bool = False, resizable: bool = False) -> int")
+    assert "color: int = 4278190080" in hv.Zandrel.aspect_lock.__doc__
+    assert "-> tuple[int, int, int, int]" in hv.Zandrel.get_clip.__doc__
