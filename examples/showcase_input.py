@@ -162,23 +162,6 @@ def draw_input_scene(z, t):
     z.clear_clip()
 
 
-def main():
-    frames = int(sys.argv[1]) if len(sys.argv) > 1 else 0
-    z = hv.Zandrel()
-    if z.open(320, 240, "holmvane input", center=True, resizable=True) != 0:
-        print("could not open a window")
-        return 1
-    z.win_resize(640, 480)
-    z.aspect_lock(True)
-    z.show_mouse(False)
-    count = 0
-    while not z.is_closed() and (not frames or count < frames):
-        draw_input_scene(z, z.get_time())
-        z.update()
-        z.wait_frame(60)
-        count += 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    from scene_runner import run_scene
+    sys.exit(run_scene(draw_input_scene, "Keyboard and mouse"))

@@ -33,58 +33,45 @@ def draw_text_scene(z, t):
     _panel(z, 0, 0, width, z.get_height(), 0xFF181C28)
 
     # Title: scaled, with a translucent drop shadow.
-    z.draw_text_scale(14, 14, "Bitmap text", 0x90000000, 24, 24)
-    z.draw_text_scale(12, 12, "Bitmap text", _hue(t), 24, 24)
+    z.draw_text_scale(10, 8, "Bitmap text", 0x90000000, 16, 16)
+    z.draw_text_scale(8, 6, "Bitmap text", _hue(t), 16, 16)
 
     # Plain 8x8 text: every glyph, and lines split by "\n".
-    y = 52
-    for i in range(0, len(CHARSET), 48):
-        z.draw_text(12, y, CHARSET[i:i + 48], hv.COLOR_LIGHT_GRAY)
+    y = 30
+    for i in range(0, len(CHARSET), 38):
+        z.draw_text(8, y, CHARSET[i:i + 38], hv.COLOR_LIGHT_GRAY)
         y += 10
-    z.draw_text(12, y + 4, "Line one\nLine two, ten pixels lower", hv.COLOR_WHITE)
+    z.draw_text(8, y + 4, "Line one\nLine two, ten pixels lower", hv.COLOR_WHITE)
 
     # Scaled sizes, a stretched pair and one that breathes.
-    x, y = 12, 118
-    for size in (8, 12, 16, 24, 32):
-        z.draw_text_scale(x, y + 32 - size, "Aa", hv.COLOR_GOLD, size, size)
-        x += 2 * size + 10
-    z.draw_text_scale(x + 6, y, "wide", hv.COLOR_SKY_BLUE, 20, 8)
-    z.draw_text_scale(x + 6, y + 12, "tall", hv.COLOR_PINK, 8, 20)
+    x, y = 8, 92
+    for size in (8, 12, 16, 24):
+        z.draw_text_scale(x, y + 24 - size, "Aa", hv.COLOR_GOLD, size, size)
+        x += 2 * size + 8
+    z.draw_text_scale(x + 4, y, "wide", hv.COLOR_SKY_BLUE, 16, 8)
+    z.draw_text_scale(x + 4, y + 10, "tall", hv.COLOR_PINK, 8, 16)
     pulse = 10 + int(6 * math.sin(t * 3))
-    z.draw_printf_scale(12, 160, hv.COLOR_ORANGE, pulse, pulse, "Pulse")
+    z.draw_printf_scale(8, 126, hv.COLOR_ORANGE, pulse, pulse, "Pulse")
 
     # Numbers: a frame counter, a countdown and the smallest int.
-    z.draw_text(12, 196, "frames", hv.COLOR_GRAY)
-    z.draw_number(76, 196, int(t * 60), hv.COLOR_GREEN)
-    z.draw_text(12, 208, "count", hv.COLOR_GRAY)
-    z.draw_number(76, 208, 10 - int(t) % 21, hv.COLOR_RED)
-    z.draw_text(12, 220, "min", hv.COLOR_GRAY)
-    z.draw_number(76, 220, -2147483648, hv.COLOR_CYAN)
-    z.draw_printf(12, 232, hv.COLOR_WHITE, f"t = {t:7.2f} s   load 100%")
+    z.draw_text(8, 156, "frames", hv.COLOR_GRAY)
+    z.draw_number(64, 156, int(t * 60), hv.COLOR_GREEN)
+    z.draw_text(8, 168, "count", hv.COLOR_GRAY)
+    z.draw_number(64, 168, 10 - int(t) % 21, hv.COLOR_RED)
+    z.draw_text(8, 180, "min", hv.COLOR_GRAY)
+    z.draw_number(64, 180, -2147483648, hv.COLOR_CYAN)
+    z.draw_printf(8, 200, hv.COLOR_WHITE, f"t = {t:7.2f} s   load 100%")
 
     # Translucent text: a fading word over stripes, and layered ghosts.
-    bx = max(width - 200, 240)
+    bx = width - 124
     for i in range(6):
-        _panel(z, bx, 196 + 8 * i, 180, 4, 0xFF3050A0 if i % 2 else 0xFFA05030)
+        _panel(z, bx, 128 + 8 * i, 116, 4, 0xFF3050A0 if i % 2 else 0xFFA05030)
     alpha = int(127 + 127 * math.sin(t * 2))
-    z.draw_text_scale(bx + 8, 200, "FADE", hv.COLOR_ARGB(alpha, 255, 255, 255), 32, 32)
+    z.draw_text_scale(bx + 6, 130, "FADE", hv.COLOR_ARGB(alpha, 255, 255, 255), 24, 24)
     for k in range(4):
-        z.draw_text(bx + 4 * k, 248 + 3 * k, "ghost", hv.COLOR_ARGB(60 + 60 * k, 120, 255, 160))
-
-
-def main(argv):
-    frames = int(argv[argv.index("--frames") + 1]) if "--frames" in argv else None
-    z = hv.Zandrel()
-    if z.open(480, 280, "Bitmap text") != 0:
-        return 1
-    n = 0
-    while not z.is_closed() and (frames is None or n < frames):
-        draw_text_scene(z, z.get_time())
-        z.update()
-        z.wait_frame(60)
-        n += 1
-    return 0
+        z.draw_text(bx + 4 * k, 160 + 3 * k, "ghost", hv.COLOR_ARGB(60 + 60 * k, 120, 255, 160))
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    from scene_runner import run_scene
+    sys.exit(run_scene(draw_text_scene, "Bitmap text"))
