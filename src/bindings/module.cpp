@@ -9,6 +9,7 @@
 
 #include "bindings/text_arg.h"
 #include "engine/engine.h"
+#include "raster/screenshot.h"
 #include "raster/shapes.h"
 
 namespace py = pybind11;
@@ -127,6 +128,7 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_clip_h", [](const Engine& e) { return e.canvas.clip_h; });
 
     // Shapes.
+    z.def("screenshot", [](const Engine& e, Text filename) { screenshot(e.canvas, filename.ptr); }, "filename"_a);
     z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
         draw_line(e.canvas, x1, y1, x2, y2, color);
     }, "x1"_a, "y1"_a, "x2"_a, "y2"_a, "color"_a);
