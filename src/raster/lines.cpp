@@ -19,12 +19,13 @@ int outcode(int32_t x, int32_t y, int32_t xmin, int32_t ymin, int32_t xmax, int3
     return code;
 }
 
-// Where the segment (x1, y1)-(x2, y2) meets the line `at` of the other axis:
-// a1 + (a2 - a1) * (at - b1) / (b2 - b1), truncated toward zero. The point
-// lies between the endpoints, so it fits in 32 bits.
+// Where the segment (a1, b1)-(a2, b2) meets the line b = `at`:
+// a1 + (a2 - a1) * (at - b1) / (b2 - b1), truncated toward zero. Both
+// differences can need 33 bits, so the product is formed in 128; the point
+// lies between the endpoints, so the result fits in 32 bits.
 int32_t cross(int32_t a1, int32_t a2, int32_t b1, int32_t b2, int32_t at) {
-    const int64_t q = (int64_t{a2} - a1) * (int64_t{at} - b1) / (int64_t{b2} - b1);
-    return static_cast<int32_t>(a1 + q);
+    const __int128 q = __int128{int64_t{a2} - a1} * (int64_t{at} - b1) / (int64_t{b2} - b1);
+    return static_cast<int32_t>(a1 + static_cast<int64_t>(q));
 }
 
 // Bresenham from (x, y) to (x2, y2). Every pixel on the way lies in the

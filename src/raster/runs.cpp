@@ -105,7 +105,11 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, int32_t n, uint32
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
     }
-    if (i < n) blend_sse2(dst + i, n - i, color);
+    if (i == n) return;
+    // Legacy SSE code with dirty upper halves of the vector registers runs
+    // hundreds of cycles slow; the compiler does not clear them before a tail call.
+    _mm256_zeroupper();
+    blend_sse2(dst + i, n - i, color);
 }
 
 using RunFn = void (*)(uint32_t*, int32_t, uint32_t);
