@@ -5,6 +5,7 @@
 // routine beside them is the reference they are tested against.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "raster/canvas.h"
@@ -24,3 +25,7 @@ inline void fill_run(uint32_t* dst, int32_t n, uint32_t color) {
     if (a == 255) store_run(dst, n, color);
     else if (a != 0) blend_run(dst, n, color);
 }
+
+// Copies `n` pixels and tells whether every one of them has alpha 255 (the
+// frame upload uses it to present an opaque frame without blending).
+bool copy_run_opaque(uint32_t* dst, const uint32_t* src, size_t n);

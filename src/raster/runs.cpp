@@ -112,15 +112,53 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, int32_t n, uint32
     blend_sse2(dst + i, n - i, color);
 }
 
+// Copy with a running AND of the pixels: the alpha byte of the result is 0xFF
+// only when every pixel was opaque.
+bool copy_opaque_sse2(uint32_t* dst, const uint32_t* src, size_t n) {
+    __m128i all = _mm_set1_epi32(-1);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        all = _mm_and_si128(all, v);
+    }
+    uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), all);
+    uint32_t acc = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    for (; i < n; ++i) acc &= dst[i] = src[i];
+    return (acc >> 24) == 0xFF;
+}
+
+__attribute__((target("avx2"))) bool copy_opaque_avx2(uint32_t* dst, const uint32_t* src, size_t n) {
+    __m256i all = _mm256_set1_epi32(-1);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), b);
+        all = _mm256_and_si256(all, _mm256_and_si256(a, b));
+    }
+    uint32_t lanes[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), all);
+    uint32_t acc = 0xFFFFFFFFu;
+    for (uint32_t lane : lanes) acc &= lane;
+    for (; i < n; ++i) acc &= dst[i] = src[i];
+    return (acc >> 24) == 0xFF;
+}
+
 using RunFn = void (*)(uint32_t*, int32_t, uint32_t);
+using CopyFn = bool (*)(uint32_t*, const uint32_t*, size_t);
 
 void store_first(uint32_t* dst, int32_t n, uint32_t color);
 void blend_first(uint32_t* dst, int32_t n, uint32_t color);
+bool copy_first(uint32_t* dst, const uint32_t* src, size_t n);
 
 // The kernels in use. They start at resolvers, so a call made before or
 // during static initialisation still finds a valid routine.
 RunFn g_store = store_first;
 RunFn g_blend = blend_first;
+CopyFn g_copy = copy_first;
 
 // Picks the widest kernels the processor runs.
 void pick_kernels() {
@@ -128,6 +166,12 @@ void pick_kernels() {
     const bool avx2 = __builtin_cpu_supports("avx2");
     g_store = avx2 ? store_avx2 : store_sse2;
     g_blend = avx2 ? blend_avx2 : blend_sse2;
+    g_copy = avx2 ? copy_opaque_avx2 : copy_opaque_sse2;
+}
+
+bool copy_first(uint32_t* dst, const uint32_t* src, size_t n) {
+    pick_kernels();
+    return g_copy(dst, src, n);
 }
 
 void store_first(uint32_t* dst, int32_t n, uint32_t color) {
@@ -144,6 +188,12 @@ void blend_first(uint32_t* dst, int32_t n, uint32_t color) {
 
 const auto g_store = store_scalar;
 const auto g_blend = blend_run_scalar;
+
+bool g_copy(uint32_t* dst, const uint32_t* src, size_t n) {
+    uint32_t acc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) acc &= dst[i] = src[i];
+    return (acc >> 24) == 0xFF;
+}
 
 #endif
 
@@ -164,3 +214,5 @@ void blend_run(uint32_t* dst, int32_t n, uint32_t color) {
     if (a == 255) g_store(dst, n, color);
     else g_blend(dst, n, color);
 }
+
+bool copy_run_opaque(uint32_t* dst, const uint32_t* src, size_t n) { return g_copy(dst, src, n); }

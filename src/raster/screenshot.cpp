@@ -21,14 +21,33 @@ void put32(uint8_t* p, uint32_t v) {
     put16(p + 2, v >> 16);
 }
 
-// Blue, green, red of each pixel (the low three bytes of 0xAARRGGBB).
+// Blue, green, red of each pixel (the low three bytes of 0xAARRGGBB). On a
+// little-endian machine two pixels become one 8-byte store whose last two
+// bytes the next store overwrites; the final pair is stored as its 6 bytes.
 void pack_bgr(uint8_t* out, const uint32_t* px, int32_t n) {
-    for (int32_t i = 0; i < n; ++i, out += 3) {
+    int32_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; i + 4 <= n; i += 2, out += 6) {
+        const uint64_t two = (px[i] & 0xFFFFFFu) | (uint64_t{px[i + 1] & 0xFFFFFFu} << 24);
+        std::memcpy(out, &two, 8);
+    }
+#endif
+    for (; i < n; ++i, out += 3) {
         const uint32_t p = px[i];
         out[0] = static_cast<uint8_t>(p);
         out[1] = static_cast<uint8_t>(p >> 8);
         out[2] = static_cast<uint8_t>(p >> 16);
     }
+}
+
+// Gives a stdio-backed stream a larger buffer, so rows are written to the
+// file in a few large system calls instead of one or two per row.
+void widen_buffer(SDL_RWops* f) {
+#ifdef HAVE_STDIO_H
+    if (f->type == SDL_RWOPS_STDFILE && f->hidden.stdio.fp) std::setvbuf(f->hidden.stdio.fp, nullptr, _IOFBF, 1 << 16);
+#else
+    (void)f;
+#endif
 }
 
 // Writes the headers and rows; false at the first block that is not written whole.
@@ -67,6 +86,7 @@ void screenshot(const Canvas& c, const char* filename) {
     if (!filename || !c.pixels || c.width < 1 || c.height < 1) return;
     SDL_RWops* f = SDL_RWFromFile(filename, "wb");
     if (!f) return;
+    widen_buffer(f);
     const bool written = write_bmp(f, c);
     const bool closed = SDL_RWclose(f) == 0;
     if (written && closed) return;
