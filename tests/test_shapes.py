@@ -1,6 +1,7 @@
 """Lines, rectangles, circles, ellipses and triangles: exact pixels, clipping,
 translucent and invisible colours, degenerate and extreme arguments."""
 import itertools
+import random
 
 import pytest
 
@@ -452,3 +453,18 @@ def test_fill_triangle_with_extreme_vertices(z, verts):
     for y, (lo, hi) in triangle_spans(verts, 0, H - 1).items():
         want |= {(x, y) for x in range(max(lo, 0), min(hi, W - 1) + 1)}
     assert set(got) == want
+
+
+def test_fill_triangle_rows_match_exact_division(z):
+    """Random triangles, partly outside a clip rectangle, against the exact
+    truncating-division spans."""
+    rng = random.Random(5)
+    z.set_clip(3, 4, 55, 38)
+    for _ in range(60):
+        verts = tuple(rng.randrange(-30, 90) for _ in range(6))
+        z.clear(0)
+        z.fill_triangle(*verts, WHITE)
+        want = set()
+        for y, (lo, hi) in triangle_spans(verts, 4, 41).items():
+            want |= {(x, y) for x in range(max(lo, 3), min(hi, 57) + 1)}
+        assert lit(z) == want, verts

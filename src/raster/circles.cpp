@@ -143,25 +143,28 @@ void draw_ellipse(Canvas& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uin
     }
 }
 
-// One span per row, half-width floor(sqrt(1 - dy^2/ry^2) * rx + 0.5); rows
-// outside the clip rectangle are skipped without computing them.
+// One span per row, half-width floor(sqrt(1 - dy^2/ry^2) * rx + 0.5). Rows
+// cy - k and cy + k share their half-width, so it is computed once per k, and
+// only for the k that reach a row inside the clip rectangle.
 void fill_ellipse(Canvas& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color) {
     if (rx < 0 || ry < 0) return;
     if (rx == 0 && ry == 0) return set_pixel(c, cx, cy, color);
     if (rx == 0) return draw_line(c, cx, clamp32(int64_t{cy} - ry), cx, clamp32(int64_t{cy} + ry), color);
     if (ry == 0) return draw_line(c, clamp32(int64_t{cx} - rx), cy, clamp32(int64_t{cx} + rx), cy, color);
     if (!c.drawable() || (color >> 24) == 0) return;
-    const int64_t first = std::max<int64_t>(-int64_t{ry}, int64_t{c.clip_y} - cy);
-    const int64_t last = std::min<int64_t>(ry, int64_t{c.clip_bottom()} - 1 - cy);
+    const int64_t top = c.clip_y, bottom = int64_t{c.clip_bottom()} - 1;
+    const int64_t k_first = cy < top ? top - cy : (cy > bottom ? cy - bottom : 0);
+    const int64_t k_last = std::min<int64_t>(ry, std::max(bottom - cy, cy - top));
     const double fry = ry, frx = rx;
-    for (int64_t dy = first; dy <= last; ++dy) {
-        const double fdy = static_cast<double>(dy);
-        const double t = std::max(1.0 - (fdy * fdy) / (fry * fry), 0.0);
+    for (int64_t k = k_first; k <= k_last; ++k) {
+        const double fk = static_cast<double>(k);
+        const double t = std::max(1.0 - (fk * fk) / (fry * fry), 0.0);
         const int64_t half = static_cast<int64_t>(std::sqrt(t) * frx + 0.5);
         const int64_t lo = std::max<int64_t>(int64_t{cx} - half, c.clip_x);
         const int64_t hi = std::min<int64_t>(int64_t{cx} + half, c.clip_right() - 1);
         if (lo > hi) continue;
-        const int32_t y = static_cast<int32_t>(cy + dy);
-        fill_run(c.row(y) + lo, static_cast<int32_t>(hi - lo + 1), color);
+        const int32_t n = static_cast<int32_t>(hi - lo + 1);
+        if (cy - k >= top) fill_run(c.row(static_cast<int32_t>(cy - k)) + lo, n, color);  // top half first
+        if (k != 0 && cy + k <= bottom) fill_run(c.row(static_cast<int32_t>(cy + k)) + lo, n, color);
     }
 }

@@ -12,6 +12,7 @@
 // rule; so every kernel runs on an AVX2 machine and a run of 13 pixels
 // passes through all three.
 #include <cstddef>
+#include <cstdint>
 
 #include "raster/blend.h"
 
@@ -28,36 +29,50 @@ void store_scalar(uint32_t* dst, int32_t n, uint32_t color) {
 
 #if HOLMVANE_X86
 
-// SSE2: 4 pixels per store, 16 per iteration.
+// Stores are idempotent, so the opaque kernels write an unaligned vector at
+// each end of the run and aligned vectors in between (which may overlap the
+// ends): no store splits a cache line except the two at the ends.
+
+// SSE2: 4 pixels per store.
 void store_sse2(uint32_t* dst, int32_t n, uint32_t color) {
+    if (n < 4) return store_scalar(dst, n, color);
     const __m128i v = _mm_set1_epi32(static_cast<int32_t>(color));
-    int32_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 12), v);
+    uint32_t* const end = dst + n;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), v);
+    auto* p = reinterpret_cast<__m128i*>((reinterpret_cast<uintptr_t>(dst) + 16) & ~uintptr_t{15});
+    auto* const last = reinterpret_cast<__m128i*>(end - 4);
+    for (; p + 4 <= last; p += 4) {
+        _mm_store_si128(p, v);
+        _mm_store_si128(p + 1, v);
+        _mm_store_si128(p + 2, v);
+        _mm_store_si128(p + 3, v);
     }
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
-    store_scalar(dst + i, n - i, color);
+    for (; p < last; ++p) _mm_store_si128(p, v);
 }
 
-// AVX2: 8 pixels per store, 32 per iteration.
+// AVX2: 8 pixels per store.
 __attribute__((target("avx2"))) void store_avx2(uint32_t* dst, int32_t n, uint32_t color) {
+    if (n < 8) {
+        if (n < 4) return store_scalar(dst, n, color);
+        const __m128i v = _mm_set1_epi32(static_cast<int32_t>(color));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 4), v);
+        return;
+    }
     const __m256i v = _mm256_set1_epi32(static_cast<int32_t>(color));
-    int32_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), v);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), v);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 24), v);
+    uint32_t* const end = dst + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+    auto* p = reinterpret_cast<__m256i*>((reinterpret_cast<uintptr_t>(dst) + 32) & ~uintptr_t{31});
+    auto* const last = reinterpret_cast<__m256i*>(end - 8);
+    for (; p + 4 <= last; p += 4) {
+        _mm256_store_si256(p, v);
+        _mm256_store_si256(p + 1, v);
+        _mm256_store_si256(p + 2, v);
+        _mm256_store_si256(p + 3, v);
     }
-    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
-    if (i + 4 <= n) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(v));
-        i += 4;
-    }
-    store_scalar(dst + i, n - i, color);
+    for (; p < last; ++p) _mm256_store_si256(p, v);
 }
 
 // Translucent colour (0 < alpha < 255) over 4 pixels at a time.
