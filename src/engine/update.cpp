@@ -21,9 +21,10 @@ void upload_frame(SDL_Texture* tex, const uint32_t* pixels, int32_t width, int32
             opaque = copy_run_opaque(static_cast<uint32_t*>(locked), pixels, row * static_cast<size_t>(height));
         } else {
             opaque = true;
-            for (int32_t y = 0; y < height; ++y) {
-                uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + static_cast<size_t>(y) * pitch);
-                opaque = copy_run_opaque(dst, pixels + row * static_cast<size_t>(y), row) && opaque;
+            auto* dst = static_cast<uint8_t*>(locked);
+            for (int32_t y = 0; y < height; ++y, dst += pitch) {
+                opaque = copy_run_opaque(reinterpret_cast<uint32_t*>(dst), pixels + row * static_cast<size_t>(y), row) &&
+                         opaque;
             }
         }
         SDL_UnlockTexture(tex);
@@ -108,9 +109,9 @@ void Engine::present() {
     // A frame uploaded as opaque (drawn without blending) that covers the whole
     // window hides the clear colour completely, so the clear is skipped.
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    const bool covers = SDL_GetTextureBlendMode(tex, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
+    const bool opaque_frame = SDL_GetTextureBlendMode(tex, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
     if (win.window_width == canvas.width && win.window_height == canvas.height) {
-        if (!covers) SDL_RenderClear(r);
+        if (!opaque_frame) SDL_RenderClear(r);
         SDL_RenderCopy(r, tex, nullptr, nullptr);
     } else if (win.aspect_locked) {
         win.present_rect = letterbox_rect(canvas.width, canvas.height, win.window_width, win.window_height);
@@ -120,7 +121,7 @@ void Engine::present() {
         const SDL_Rect dst{win.present_rect.x, win.present_rect.y, win.present_rect.w, win.present_rect.h};
         SDL_RenderCopy(r, tex, nullptr, &dst);
     } else {
-        if (!covers || win.window_width <= 0 || win.window_height <= 0) SDL_RenderClear(r);
+        if (!opaque_frame || win.window_width <= 0 || win.window_height <= 0) SDL_RenderClear(r);
         if (win.window_width > 0 && win.window_height > 0) {
             const SDL_Rect dst{0, 0, win.window_width, win.window_height};
             SDL_RenderCopy(r, tex, nullptr, &dst);
