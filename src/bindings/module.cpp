@@ -10,6 +10,8 @@
 #include "bindings/save_bindings.h"
 #include "bindings/text_arg.h"
 #include "engine/engine.h"
+#include "raster/screenshot.h"
+#include "raster/shapes.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -125,6 +127,36 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_clip_y", [](const Engine& e) { return e.canvas.clip_y; });
     z.def("get_clip_w", [](const Engine& e) { return e.canvas.clip_w; });
     z.def("get_clip_h", [](const Engine& e) { return e.canvas.clip_h; });
+
+    // Shapes.
+    z.def("screenshot", [](const Engine& e, Text filename) { screenshot(e.canvas, filename.ptr); }, "filename"_a);
+    z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+        draw_line(e.canvas, x1, y1, x2, y2, color);
+    }, "x1"_a, "y1"_a, "x2"_a, "y2"_a, "color"_a);
+    z.def("draw_rect", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
+        draw_rect(e.canvas, x, y, w, h, color);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "color"_a);
+    z.def("fill_rect", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
+        fill_rect(e.canvas, x, y, w, h, color);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "color"_a);
+    z.def("draw_circle", [](Engine& e, int32_t cx, int32_t cy, int32_t r, uint32_t color) {
+        draw_circle(e.canvas, cx, cy, r, color);
+    }, "cx"_a, "cy"_a, "r"_a, "color"_a);
+    z.def("fill_circle", [](Engine& e, int32_t cx, int32_t cy, int32_t r, uint32_t color) {
+        fill_circle(e.canvas, cx, cy, r, color);
+    }, "cx"_a, "cy"_a, "r"_a, "color"_a);
+    z.def("draw_ellipse", [](Engine& e, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color) {
+        draw_ellipse(e.canvas, cx, cy, rx, ry, color);
+    }, "cx"_a, "cy"_a, "rx"_a, "ry"_a, "color"_a);
+    z.def("fill_ellipse", [](Engine& e, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color) {
+        fill_ellipse(e.canvas, cx, cy, rx, ry, color);
+    }, "cx"_a, "cy"_a, "rx"_a, "ry"_a, "color"_a);
+    z.def("draw_triangle", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                              uint32_t color) { draw_triangle(e.canvas, x1, y1, x2, y2, x3, y3, color); },
+          "x1"_a, "y1"_a, "x2"_a, "y2"_a, "x3"_a, "y3"_a, "color"_a);
+    z.def("fill_triangle", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                              uint32_t color) { fill_triangle(e.canvas, x1, y1, x2, y2, x3, y3, color); },
+          "x1"_a, "y1"_a, "x2"_a, "y2"_a, "x3"_a, "y3"_a, "color"_a);
 
     // Bitmap text.
     z.def("draw_text", [](Engine& e, int32_t x, int32_t y, Text text, uint32_t color) {

@@ -2,6 +2,42 @@
 // and presentation (stretched or letterboxed).
 #include "engine/engine.h"
 
+#include "raster/blend.h"
+
+namespace {
+
+// Copies the framebuffer into the streaming texture. The copy also finds out
+// whether every pixel is opaque; such a frame is drawn without blending,
+// which shows exactly the same picture (blending an opaque pixel yields the
+// pixel) without the per-pixel blend in the renderer. Frames with translucent
+// pixels keep alpha blending over the cleared background.
+void upload_frame(SDL_Texture* tex, const uint32_t* pixels, int32_t width, int32_t height) {
+    void* locked = nullptr;
+    int pitch = 0;
+    bool opaque = false;
+    if (SDL_LockTexture(tex, nullptr, &locked, &pitch) == 0) {
+        const size_t row = static_cast<size_t>(width);
+        if (pitch == width * 4) {
+            opaque = copy_run_opaque(static_cast<uint32_t*>(locked), pixels, row * static_cast<size_t>(height));
+        } else {
+            opaque = true;
+            auto* dst = static_cast<uint8_t*>(locked);
+            for (int32_t y = 0; y < height; ++y, dst += pitch) {
+                opaque = copy_run_opaque(reinterpret_cast<uint32_t*>(dst), pixels + row * static_cast<size_t>(y), row) &&
+                         opaque;
+            }
+        }
+        SDL_UnlockTexture(tex);
+    } else {
+        SDL_UpdateTexture(tex, nullptr, pixels, width * 4);
+    }
+    const SDL_BlendMode want = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_BlendMode mode;
+    if (SDL_GetTextureBlendMode(tex, &mode) != 0 || mode != want) SDL_SetTextureBlendMode(tex, want);
+}
+
+}  // namespace
+
 void Engine::update() {
     if (!has_window()) return;
     input.begin_frame();
@@ -60,7 +96,7 @@ void Engine::update() {
     }
     scenes.scene_changed = pending;
 
-    SDL_UpdateTexture(win.texture.get(), nullptr, win.framebuffer.get(), canvas.width * 4);
+    upload_frame(win.texture.get(), win.framebuffer.get(), canvas.width, canvas.height);
     present();
 }
 
@@ -69,8 +105,12 @@ void Engine::update() {
 void Engine::present() {
     SDL_Renderer* r = win.renderer.get();
     SDL_Texture* tex = win.texture.get();
+    // A frame uploaded as opaque (drawn without blending) that covers the whole
+    // window hides the clear colour completely, so the clear is skipped.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    const bool opaque_frame = SDL_GetTextureBlendMode(tex, &mode) == 0 && mode == SDL_BLENDMODE_NONE;
     if (win.window_width == canvas.width && win.window_height == canvas.height) {
-        SDL_RenderClear(r);
+        if (!opaque_frame) SDL_RenderClear(r);
         SDL_RenderCopy(r, tex, nullptr, nullptr);
     } else if (win.aspect_locked) {
         win.present_rect = letterbox_rect(canvas.width, canvas.height, win.window_width, win.window_height);
@@ -80,7 +120,7 @@ void Engine::present() {
         const SDL_Rect dst{win.present_rect.x, win.present_rect.y, win.present_rect.w, win.present_rect.h};
         SDL_RenderCopy(r, tex, nullptr, &dst);
     } else {
-        SDL_RenderClear(r);
+        if (!opaque_frame || win.window_width <= 0 || win.window_height <= 0) SDL_RenderClear(r);
         if (win.window_width > 0 && win.window_height > 0) {
             const SDL_Rect dst{0, 0, win.window_width, win.window_height};
             SDL_RenderCopy(r, tex, nullptr, &dst);

@@ -4,11 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-// Stores `color` into a run of pixels; the compiler vectorises the loop.
-void store_run(uint32_t* dst, int32_t count, uint32_t color) {
-    for (int32_t i = 0; i < count; ++i) dst[i] = color;
-}
-
 // Fills the clip rectangle with `color` as it is, alpha included: the first row
 // is stored, the others are block copies of it.
 void clear(Canvas& c, uint32_t color) {

@@ -1,0 +1,130 @@
+"""Side-by-side timings of holmvane's drawing operations and their closest
+pygame-ce equivalents, in one process, on the same sizes, on SDL's dummy
+video driver. Prints a Markdown table: time per call for each library, the
+ratio (holmvane / pygame-ce, below 1.0 means holmvane is faster) and, for
+whole-framebuffer fills and blends, the time of a plain memory fill or copy of
+the same bytes through ctypes (the physical bound, call overhead included).
+
+Run with `make bench`. Every figure is the best of several repeats of a loop
+long enough to take at least 0.2 s.
+"""
+import ctypes
+import os
+import platform
+import random
+import subprocess
+import sys
+import tempfile
+import timeit
+
+os.environ["SDL_VIDEODRIVER"] = "dummy"
+os.environ["SDL_AUDIODRIVER"] = "dummy"
+os.environ["PYGAME_HIDE_SUPPORT_PROMPT"] = "1"
+
+import pygame  # noqa: E402
+
+import _holmvane as hv  # noqa: E402
+
+REPEATS = 5
+W, H = 640, 480
+
+
+def per_call(stmt, env, calls=1):
+    """Best time of one call in microseconds; `stmt` makes `calls` calls."""
+    timer = timeit.Timer(stmt, globals=env)
+    number, _ = timer.autorange()
+    best = min(timer.repeat(REPEATS, number))
+    return best / number / calls * 1e6
+
+
+def machine():
+    model, cores = platform.processor() or "unknown", os.cpu_count()
+    try:
+        out = subprocess.run(["lscpu"], capture_output=True, text=True).stdout
+        fields = dict(line.split(":", 1) for line in out.splitlines() if ":" in line)
+        model = fields.get("Model name", model).strip()
+        cores = int(fields.get("Core(s) per socket", "0").strip() or 0) * int(fields.get("Socket(s)", "1").strip())
+    except (OSError, ValueError):
+        pass
+    return f"{model}, {cores} cores, Python {platform.python_version()}, pygame-ce {pygame.version.ver} (SDL {'.'.join(map(str, pygame.get_sdl_version()))})"
+
+
+def main():
+    random.seed(1)
+    tmp = tempfile.mkdtemp(prefix="holmvane-bench-")
+
+    z = hv.Zandrel()
+    assert z.open(W, H, "bench") == 0
+    z32 = hv.Zandrel()
+    assert z32.open(32, 32, "bench32") == 0
+
+    pygame.display.init()
+    screen = pygame.display.set_mode((W, H))
+    surf = pygame.Surface((W, H), 0, 32)
+    surf32 = pygame.Surface((32, 32), 0, 32)
+    alpha_src = pygame.Surface((W, H), pygame.SRCALPHA, 32)
+    alpha_src.fill((0x12, 0x34, 0x56, 0x80))
+
+    frame_bytes = W * H * 4
+    fill_buf = ctypes.create_string_buffer(frame_bytes)
+    copy_src = ctypes.create_string_buffer(frame_bytes)
+    small_buf = ctypes.create_string_buffer(32 * 32 * 4)
+
+    lines = [(random.randrange(-50, W + 50), random.randrange(-50, H + 50),
+              random.randrange(-50, W + 50), random.randrange(-50, H + 50)) for _ in range(1000)]
+    ours_lines = [line + (0xFFFFFF00,) for line in lines]
+    pg_lines = [(surf, 0xFFFF00, (x1, y1), (x2, y2)) for x1, y1, x2, y2 in lines]
+    tri = [(100, 50), (420, 300), (60, 400)]
+    text = "The quick brown fox jumps over a lazy do"  # 40 characters
+    assert len(text) == 40
+
+    env = dict(z=z, z32=z32, surf=surf, surf32=surf32, screen=screen, alpha_src=alpha_src, pygame=pygame,
+               memset=ctypes.memset, memmove=ctypes.memmove, fill_buf=fill_buf, copy_src=copy_src,
+               small_buf=small_buf, N=frame_bytes, ours_lines=ours_lines, pg_lines=pg_lines, tri=tri,
+               text=text, shot=os.path.join(tmp, "ours.bmp"), pg_shot=os.path.join(tmp, "pygame.bmp"))
+    if hasattr(z, "draw_text"):
+        pygame.font.init()
+        env["font"] = pygame.font.Font(None, 12)
+
+    # (operation, holmvane statement, pygame-ce statement, memory-bound statement or None, calls per statement)
+    rows = [
+        ("clear 640x480", "z.clear(0xFF123456)", "surf.fill(0x123456)", "memset(fill_buf, 90, N)", 1),
+        ("clear 32x32", "z32.clear(0xFF123456)", "surf32.fill(0x123456)", "memset(small_buf, 90, 4096)", 1),
+        ("fill_rect opaque 640x480", "z.fill_rect(0, 0, 640, 480, 0xFF123456)",
+         "surf.fill(0x123456, (0, 0, 640, 480))", "memset(fill_buf, 90, N)", 1),
+        ("fill_rect opaque 32x32", "z.fill_rect(100, 100, 32, 32, 0xFF123456)",
+         "surf.fill(0x123456, (100, 100, 32, 32))", None, 1),
+        ("fill_rect translucent 640x480 (pygame: blit per-pixel alpha)", "z.fill_rect(0, 0, 640, 480, 0x80123456)",
+         "surf.blit(alpha_src, (0, 0))", "memmove(fill_buf, copy_src, N)", 1),
+        ("draw_line, random endpoints", "for a in ours_lines: z.draw_line(*a)",
+         "for a in pg_lines: pygame.draw.line(*a)", None, len(lines)),
+        ("draw_circle r=50", "z.draw_circle(320, 240, 50, 0xFF00FF00)",
+         "pygame.draw.circle(surf, 0x00FF00, (320, 240), 50, 1)", None, 1),
+        ("fill_circle r=50", "z.fill_circle(320, 240, 50, 0xFF00FF00)",
+         "pygame.draw.circle(surf, 0x00FF00, (320, 240), 50)", None, 1),
+        ("fill_triangle", "z.fill_triangle(100, 50, 420, 300, 60, 400, 0xFF0000FF)",
+         "pygame.draw.polygon(surf, 0x0000FF, tri)", None, 1),
+        ("draw_text, 40 characters (pygame: render + blit)", "z.draw_text(10, 10, text, 0xFFFFFFFF)",
+         "surf.blit(font.render(text, False, (255, 255, 255)), (10, 10))", None, 1),
+        ("set_pixel (pygame: Surface.set_at)", "z.set_pixel(10, 10, 0xFFFFFFFF)",
+         "surf.set_at((10, 10), 0xFFFFFF)", None, 1),
+        ("update 640x480 (pygame: display.flip)", "z.update()", "pygame.display.flip()", None, 1),
+        ("screenshot 640x480 BMP (pygame: image.save)", "z.screenshot(shot)",
+         "pygame.image.save(surf, pg_shot)", None, 1),
+    ]
+
+    print(f"Machine: {machine()}\n")
+    print("| operation | holmvane µs/call | pygame-ce µs/call | ratio | memory fill/copy µs |")
+    print("|---|---:|---:|---:|---:|")
+    for name, ours, theirs, bound, calls in rows:
+        if ours.startswith("z.draw_text") and "font" not in env:
+            print(f"| {name} | skipped: no draw_text yet | | | |")
+            continue
+        a = per_call(ours, env, calls)
+        b = per_call(theirs, env, calls)
+        c = f"{per_call(bound, env):.2f}" if bound else ""
+        print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} | {c} |", flush=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
