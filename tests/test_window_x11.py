@@ -166,6 +166,28 @@ def test_translucent_pixels_are_blended_over_the_clear_colour(xserver, launch, w
     wait_picture(eng, check)
 
 
+@pytest.mark.parametrize("window", [(320, 240), (640, 480)])
+def test_frames_switch_between_opaque_and_translucent(xserver, launch, window):
+    # Opaque frames may be presented without blending; a translucent frame
+    # after them must blend again, and an opaque one after that must not.
+    eng = launch(xserver)
+    eng.open_window(320, 240)
+    if window != (320, 240):
+        resize_and_wait(eng, window)
+    dest = (0, 0) + window
+    eng.fill_pattern()
+    wait_picture(eng, lambda img: picture_problems(img, (320, 240), dest, None))
+    eng.clear(0x80FF0000)
+    want = blend(0x80FF0000, hv.COLOR_BLACK)
+
+    def translucent(img):
+        got = img.getpixel((window[0] // 2, window[1] // 2))
+        return [] if all(abs(g - w) <= 2 for g, w in zip(got, want)) else ["shows %r, expected %r" % (got, want)]
+    wait_picture(eng, translucent)
+    eng.fill_pattern()
+    wait_picture(eng, lambda img: picture_problems(img, (320, 240), dest, None))
+
+
 def test_titles_are_shown_with_and_without_the_fps_suffix(xserver, launch):
     eng = launch(xserver)
     eng.show_fps(True)                       # before open: used by open
