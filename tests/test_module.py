@@ -1,5 +1,7 @@
 """The module's contents, registration order and argument conversions."""
 import gc
+from decimal import Decimal
+from fractions import Fraction
 
 import pytest
 
@@ -96,6 +98,10 @@ def test_color_functions_refuse(call):
         call()
 
 
+class FloatSub(float):
+    pass
+
+
 class Index:
     def __index__(self):
         return 7
@@ -107,7 +113,7 @@ def test_int_conversions(engine):
     engine.set_pixel(Index(), 0, 0xFF445566)       # objects with __index__
     assert engine.get_pixel(7, 0) == 0xFF445566
     engine.set_pixel(2**31 - 1, -2**31, 0xFFFFFFFF)  # full range accepted, clipped away
-    for bad in (1.5, 2**31, -2**31 - 1, "1", None):
+    for bad in (1.5, 2**31, -2**31 - 1, "1", None, Fraction(7, 2), Decimal(3), FloatSub(2.0)):
         with pytest.raises(TypeError):
             engine.set_pixel(bad, 0, 0xFFFFFFFF)
 
@@ -115,9 +121,14 @@ def test_int_conversions(engine):
 def test_color_conversions(engine):
     engine.clear(0xFFFFFFFF)
     assert engine.get_pixel(0, 0) == 0xFFFFFFFF
-    for bad in (-1, 2**32, 1.0):
+    for bad in (-1, 2**32, 1.0, Fraction(1), Decimal(1), "1"):
         with pytest.raises(TypeError):
             engine.clear(bad)
+    engine.clear(Index())
+    engine.clear(True)
+    assert engine.get_pixel(0, 0) == 1 and engine.get_pixel(0, 0) >= 0
+    engine.clear(0xFFFFFFFF)
+    assert engine.get_pixel(0, 0) == 4294967295
     with pytest.raises(TypeError):
         engine.set_pixel(0, 0, color=-5)
 

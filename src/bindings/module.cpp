@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "bindings/save_bindings.h"
-#include "bindings/text_arg.h"
+#include "bindings/conversions.h"
 #include "engine/engine.h"
 #include "raster/screenshot.h"
 #include "raster/shapes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bindings/text_arg.h"
+#include "bindings/conversions.h"
 #include "save/save_store.h"
 #include "save/utility.h"
 

@@ -1,0 +1,97 @@
+// How Python values become engine arguments. Every binding file includes
+// this header, so the same rules hold for every call:
+// - int parameters are signed 32-bit: int, bool or any object with __index__,
+//   within -2^31 .. 2^31-1; floats, Fractions, Decimals and strings are refused;
+// - colours are unsigned 32-bit: the same, within 0 .. 2^32-1;
+// - `Text` is a str (as UTF-8, valid for the duration of the call) or None,
+//   which reaches the engine as a null text; bytes and other types are refused.
+// A refused argument is a TypeError raised before the engine is called.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct Text {
+    const char* ptr = nullptr;
+    std::size_t size = 0;  // UTF-8 bytes; larger than strlen(ptr) when the str holds a NUL
+};
+
+namespace pybind11::detail {
+
+// Reads an int-like object (an int, a bool, or an object with __index__) as
+// a 64-bit integer; false for anything else or when it does not fit.
+inline bool load_index(handle src, long long& out) {
+    if (!src || PyFloat_Check(src.ptr())) return false;
+    if (!PyLong_Check(src.ptr()) && !PyIndex_Check(src.ptr())) return false;
+    int overflow = 0;
+    object number = reinterpret_steal<object>(PyNumber_Index(src.ptr()));
+    if (!number) {
+        PyErr_Clear();
+        return false;
+    }
+    out = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (overflow || (out == -1 && PyErr_Occurred())) {
+        PyErr_Clear();
+        return false;
+    }
+    return true;
+}
+
+template <>
+class type_caster<int32_t> {
+public:
+    PYBIND11_TYPE_CASTER(int32_t, const_name("int"));
+
+    bool load(handle src, bool) {
+        long long v = 0;
+        if (!load_index(src, v) || v < INT32_MIN || v > INT32_MAX) return false;
+        value = static_cast<int32_t>(v);
+        return true;
+    }
+
+    static handle cast(int32_t v, return_value_policy, handle) { return PyLong_FromLong(v); }
+};
+
+template <>
+class type_caster<uint32_t> {
+public:
+    PYBIND11_TYPE_CASTER(uint32_t, const_name("int"));
+
+    bool load(handle src, bool) {
+        long long v = 0;
+        if (!load_index(src, v) || v < 0 || v > static_cast<long long>(UINT32_MAX)) return false;
+        value = static_cast<uint32_t>(v);
+        return true;
+    }
+
+    static handle cast(uint32_t v, return_value_policy, handle) { return PyLong_FromUnsignedLong(v); }
+};
+
+template <>
+struct type_caster<Text> {
+    PYBIND11_TYPE_CASTER(Text, const_name("str"));
+
+    bool load(handle src, bool) {
+        if (src.is_none()) {
+            value.ptr = nullptr;
+            return true;
+        }
+        if (!PyUnicode_Check(src.ptr())) return false;
+        Py_ssize_t size = 0;
+        const char* utf8 = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
+        if (!utf8) {  // e.g. lone surrogates: not encodable as UTF-8
+            PyErr_Clear();
+            return false;
+        }
+        value.ptr = utf8;
+        value.size = static_cast<std::size_t>(size);
+        return true;
+    }
+
+    static handle cast(const Text& t, return_value_policy, handle) {
+        return PyUnicode_FromString(t.ptr ? t.ptr : "");
+    }
+};
+}  // namespace pybind11::detail
