@@ -13,27 +13,10 @@ import pytest
 from PIL import Image
 
 import _holmvane as hv
+from blend_rule import blend, mix
 
 # DIV[n] == n // 255 for every sum src*a + dst*(255-a) that can occur.
 DIV = bytes(n // 255 for n in range(255 * 255 + 1))
-
-
-def mix(a, src, dst):
-    """The blend rule for one channel byte, 0 < a < 255."""
-    return (src * a + dst * (255 - a)) // 255
-
-
-def blend(dst, color):
-    """The blend rule for one pixel."""
-    a = color >> 24
-    if a == 0:
-        return dst
-    if a == 255:
-        return color
-    out = 0xFF000000
-    for shift in (16, 8, 0):
-        out |= mix(a, (color >> shift) & 0xFF, (dst >> shift) & 0xFF) << shift
-    return out
 
 
 def mix_table(a, src):

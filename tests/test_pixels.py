@@ -2,20 +2,7 @@
 import pytest
 
 import _holmvane as hv
-
-
-def blend(dst, color):
-    """The engine's blend rule, written out independently."""
-    a = color >> 24
-    if a == 0:
-        return dst
-    if a == 255:
-        return color
-    out = 0xFF000000
-    for shift in (16, 8, 0):
-        s, d = (color >> shift) & 0xFF, (dst >> shift) & 0xFF
-        out |= ((s * a + d * (255 - a)) // 255) << shift
-    return out
+from blend_rule import blend
 
 
 @pytest.mark.parametrize("dst, color, expected", [

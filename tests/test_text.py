@@ -10,6 +10,7 @@ import hashlib
 import pytest
 
 import _holmvane as hv
+from blend_rule import blend
 
 W, H = 96, 48
 BG = 0xFF102030
@@ -30,17 +31,6 @@ KNOWN_GLYPHS = {
     "@": "7cc6dededcc07c00",
 }
 ROW7_GLYPHS = set(",;Q_gjpqy")
-
-
-def blend(dst, color):
-    """The engine's blend rule for one pixel."""
-    a = color >> 24
-    if a == 0:
-        return dst
-    if a == 255:
-        return color
-    mix = [((color >> s & 255) * a + (dst >> s & 255) * (255 - a)) // 255 for s in (16, 8, 0)]
-    return 0xFF000000 | mix[0] << 16 | mix[1] << 8 | mix[2]
 
 
 def glyph_pixels(rows, x=0, y=0):
