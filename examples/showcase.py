@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import _holmvane as hv  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
+from showcase_shapes import draw_shapes_scene  # noqa: E402
 from showcase_text import draw_text_scene  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
@@ -53,6 +54,7 @@ def draw_pixels_scene(z, t):
 
 SCENES = [
     ("Pixels and clipping", draw_pixels_scene),
+    ("Shapes", draw_shapes_scene),
     ("Bitmap text", draw_text_scene),
     ("Keyboard and mouse", draw_input_scene),
 ]
@@ -61,9 +63,7 @@ SCENES = [
 def draw_hud(z, index, runs):
     """The bar at the bottom: scene number and name, FPS and the run count."""
     z.clear_clip()
-    z.set_clip(0, HEIGHT - 12, WIDTH, 12)
-    z.clear(0xC0000000)
-    z.clear_clip()
+    z.fill_rect(0, HEIGHT - 12, WIDTH, 12, 0xC0000000)
     z.draw_text(2, HEIGHT - 10, "%d/%d %s" % (index + 1, len(SCENES), SCENES[index][0]), hv.COLOR_WHITE)
     z.draw_text(WIDTH - 96, HEIGHT - 10, "FPS", hv.COLOR_GOLD)
     z.draw_number(WIDTH - 70, HEIGHT - 10, int(z.get_fps()), hv.COLOR_GOLD)

@@ -86,9 +86,7 @@ def draw_shapes_scene(z, t):
 
 
 if __name__ == "__main__":
-    z = hv.Zandrel()
-    if z.open(640, 480, "holmvane shapes", True) == 0:
-        while not z.is_closed():
-            draw_shapes_scene(z, z.get_time())
-            z.update()
-            z.wait_frame(60)
+    import sys
+
+    from scene_runner import run_scene
+    sys.exit(run_scene(draw_shapes_scene, "Shapes"))
