@@ -3,6 +3,7 @@
 // - int parameters are signed 32-bit: int, bool or any object with __index__,
 //   within -2^31 .. 2^31-1; floats, Fractions, Decimals and strings are refused;
 // - colours are unsigned 32-bit: the same, within 0 .. 2^32-1;
+// - float parameters take a float, an int or any object with __float__;
 // - `Text` is a str (as UTF-8, valid for the duration of the call) or None,
 //   which reaches the engine as a null text; bytes and other types are refused.
 // A refused argument is a TypeError raised before the engine is called.
@@ -23,10 +24,15 @@ namespace pybind11::detail {
 // Reads an int-like object (an int, a bool, or an object with __index__) as
 // a 64-bit integer; false for anything else or when it does not fit.
 inline bool load_index(handle src, long long& out) {
-    if (!src || PyFloat_Check(src.ptr())) return false;
-    if (!PyLong_Check(src.ptr()) && !PyIndex_Check(src.ptr())) return false;
+    PyObject* obj = src.ptr();
+    if (!obj || PyFloat_Check(obj)) return false;
     int overflow = 0;
-    object number = reinterpret_steal<object>(PyNumber_Index(src.ptr()));
+    if (PyLong_Check(obj)) {  // ints and bools: the common case, no conversion needed
+        out = PyLong_AsLongLongAndOverflow(obj, &overflow);
+        return !overflow;
+    }
+    if (!PyIndex_Check(obj)) return false;
+    object number = reinterpret_steal<object>(PyNumber_Index(obj));
     if (!number) {
         PyErr_Clear();
         return false;
@@ -67,6 +73,33 @@ public:
     }
 
     static handle cast(uint32_t v, return_value_policy, handle) { return PyLong_FromUnsignedLong(v); }
+};
+
+template <>
+class type_caster<double> {
+public:
+    PYBIND11_TYPE_CASTER(double, const_name("float"));
+
+    bool load(handle src, bool) {
+        PyObject* obj = src.ptr();
+        if (!obj) return false;
+        if (PyFloat_Check(obj)) {
+            value = PyFloat_AS_DOUBLE(obj);
+            return true;
+        }
+        if (!PyLong_Check(obj) && !PyIndex_Check(obj) &&
+            !(Py_TYPE(obj)->tp_as_number && Py_TYPE(obj)->tp_as_number->nb_float))
+            return false;
+        const double v = PyFloat_AsDouble(obj);
+        if (v == -1.0 && PyErr_Occurred()) {  // e.g. an int too large for a double
+            PyErr_Clear();
+            return false;
+        }
+        value = v;
+        return true;
+    }
+
+    static handle cast(double v, return_value_policy, handle) { return PyFloat_FromDouble(v); }
 };
 
 template <>
