@@ -82,9 +82,16 @@ def main():
                memset=ctypes.memset, memmove=ctypes.memmove, fill_buf=fill_buf, copy_src=copy_src,
                small_buf=small_buf, N=frame_bytes, ours_lines=ours_lines, pg_lines=pg_lines, tri=tri,
                text=text, shot=os.path.join(tmp, "ours.bmp"), pg_shot=os.path.join(tmp, "pygame.bmp"))
-    if hasattr(z, "draw_text"):
-        pygame.font.init()
-        env["font"] = pygame.font.Font(None, 12)
+    pygame.font.init()
+    env["font"] = pygame.font.Font(None, 12)
+
+    # pygame-ce's own path through a renderer: upload a software surface into
+    # a streaming texture and present it, which is the work `update` does.
+    from pygame._sdl2.video import Renderer, Texture, Window
+    pg_window = Window("bench-renderer", size=(W, H))
+    pg_renderer = Renderer(pg_window)
+    pg_texture = Texture(pg_renderer, (W, H), streaming=True)
+    env.update(pg_renderer=pg_renderer, pg_texture=pg_texture)
 
     # (operation, holmvane statement, pygame-ce statement, memory-bound statement or None, calls per statement)
     rows = [
@@ -109,6 +116,8 @@ def main():
         ("set_pixel (pygame: Surface.set_at)", "z.set_pixel(10, 10, 0xFFFFFFFF)",
          "surf.set_at((10, 10), 0xFFFFFF)", None, 1),
         ("update 640x480 (pygame: display.flip)", "z.update()", "pygame.display.flip()", None, 1),
+        ("update 640x480 (pygame: texture upload + renderer present)", "z.update()",
+         "pg_texture.update(surf); pg_renderer.clear(); pg_texture.draw(); pg_renderer.present()", None, 1),
         ("screenshot 640x480 BMP (pygame: image.save)", "z.screenshot(shot)",
          "pygame.image.save(surf, pg_shot)", None, 1),
     ]
@@ -117,9 +126,6 @@ def main():
     print("| operation | holmvane µs/call | pygame-ce µs/call | ratio | memory fill/copy µs |")
     print("|---|---:|---:|---:|---:|")
     for name, ours, theirs, bound, calls in rows:
-        if ours.startswith("z.draw_text") and "font" not in env:
-            print(f"| {name} | skipped: no draw_text yet | | | |")
-            continue
         a = per_call(ours, env, calls)
         b = per_call(theirs, env, calls)
         c = f"{per_call(bound, env):.2f}" if bound else ""

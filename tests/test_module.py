@@ -195,3 +195,24 @@ def test_signatures_show_plain_python_types():
         "center: bool = False, resizable: bool = False) -> int")
     assert "color: int = 4278190080" in hv.Zandrel.aspect_lock.__doc__
     assert "-> tuple[int, int, int, int]" in hv.Zandrel.get_clip.__doc__
+
+
+def test_pixel_calls_behave_alike_on_every_path():
+    # Plain ints take a direct path; keywords, bools and objects with
+    # __index__ take the general one. Subclasses of Zandrel work too.
+    class Game(hv.Zandrel):
+        pass
+    g = Game()
+    assert g.open(8, 8, "sub") == 0
+    g.set_pixel(1, 2, 0xFF0000FF)
+    g.set_pixel(x=3, y=Index(), color=0xFF00FF00)
+    g.set_pixel(True, False, 0x80FFFFFF)
+    assert [g.get_pixel(1, 2), g.get_pixel(x=3, y=7), g.get_pixel(Index(), 3), g.get_pixel(1, 0)] == \
+        [0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF808080]
+    assert g.get_pixel(-2**31, 2**31 - 1) == 0
+    for args in [(0, 0), (0, 0, 1, 2), (0, 0, -1), (0, 0, 2**32), (2**31, 0, 1), (0.0, 0, 1)]:
+        with pytest.raises(TypeError):
+            g.set_pixel(*args)
+    with pytest.raises(TypeError):
+        hv.Zandrel.set_pixel(5, 0, 0, 0)
+    assert hv.Zandrel.set_pixel.__doc__.startswith("set_pixel(self: _holmvane.Zandrel, x: int, y: int, color: int)")

@@ -9,6 +9,7 @@
 
 #include "bindings/save_bindings.h"
 #include "bindings/conversions.h"
+#include "bindings/fast_calls.h"
 #include "engine/engine.h"
 #include "raster/screenshot.h"
 #include "raster/shapes.h"
@@ -127,6 +128,7 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_clip_y", [](const Engine& e) { return e.canvas.clip_y; });
     z.def("get_clip_w", [](const Engine& e) { return e.canvas.clip_w; });
     z.def("get_clip_h", [](const Engine& e) { return e.canvas.clip_h; });
+    add_fast_pixel_calls(z);
 
     // Shapes.
     z.def("screenshot", [](const Engine& e, Text filename) { screenshot(e.canvas, filename.ptr); }, "filename"_a);

@@ -1,0 +1,102 @@
+// Per-pixel calls made thousands of times a frame (`set_pixel`, `get_pixel`)
+// get a direct CPython entry point: plain positional ints go straight to the
+// engine, skipping the general overload dispatcher. Anything else (keywords,
+// a wrong count, an argument that needs converting or is refused) is handed
+// to the regular binding, so results and error messages are the same.
+#include "bindings/fast_calls.h"
+
+#include <climits>
+#include <string>
+
+#include "raster/canvas.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// One direct entry point and the regular binding it falls back to.
+struct FastMethod {
+    PyMethodDef def;
+    PyObject* slow = nullptr;  // lives as long as the module
+    std::string doc;
+};
+
+FastMethod g_set_pixel, g_get_pixel;
+
+// The engine behind a Zandrel instance, or null when it was never constructed.
+Engine* engine_of(PyObject* self) {
+    auto* inst = reinterpret_cast<py::detail::instance*>(self);
+    auto vh = inst->get_value_and_holder(nullptr, false);
+    return vh && vh.holder_constructed() ? static_cast<Engine*>(vh.value_ptr()) : nullptr;
+}
+
+// An exact int that fits the range, read without conversions.
+bool exact_int(PyObject* o, long long lo, long long hi, long long& out) {
+    if (!PyLong_CheckExact(o)) return false;
+    int overflow = 0;
+    out = PyLong_AsLongLongAndOverflow(o, &overflow);
+    return !overflow && out >= lo && out <= hi;
+}
+
+// Calls the regular binding with self prepended to the arguments.
+PyObject* fallback(PyObject* slow, PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    PyObject* small[8];
+    if (nargs + nkw + 1 > 8) {
+        py::tuple packed(nargs + 1);
+        packed[0] = py::handle(self).inc_ref();
+        for (Py_ssize_t i = 0; i < nargs; ++i) packed[i + 1] = py::handle(args[i]).inc_ref();
+        py::dict kw;
+        for (Py_ssize_t i = 0; i < nkw; ++i) kw[PyTuple_GET_ITEM(kwnames, i)] = py::handle(args[nargs + i]);
+        return PyObject_Call(slow, packed.ptr(), kw.ptr());
+    }
+    small[0] = self;
+    for (Py_ssize_t i = 0; i < nargs + nkw; ++i) small[i + 1] = args[i];
+    return PyObject_Vectorcall(slow, small, static_cast<size_t>(nargs + 1), kwnames);
+}
+
+PyObject* fast_set_pixel(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    long long x, y, color;
+    Engine* e = engine_of(self);
+    if (e && !kwnames && nargs == 3 && exact_int(args[0], INT32_MIN, INT32_MAX, x) &&
+        exact_int(args[1], INT32_MIN, INT32_MAX, y) && exact_int(args[2], 0, UINT32_MAX, color)) {
+        set_pixel(e->canvas, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<uint32_t>(color));
+        Py_RETURN_NONE;
+    }
+    return fallback(g_set_pixel.slow, self, args, nargs, kwnames);
+}
+
+PyObject* fast_get_pixel(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    long long x, y;
+    Engine* e = engine_of(self);
+    if (e && !kwnames && nargs == 2 && exact_int(args[0], INT32_MIN, INT32_MAX, x) &&
+        exact_int(args[1], INT32_MIN, INT32_MAX, y)) {
+        return PyLong_FromUnsignedLong(get_pixel(e->canvas, static_cast<int32_t>(x), static_cast<int32_t>(y)));
+    }
+    return fallback(g_get_pixel.slow, self, args, nargs, kwnames);
+}
+
+template <typename F>
+PyCFunction as_cfunction(F* f) {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+}
+
+// Replaces the bound method `name` by the direct entry point `fn`, keeping
+// its place in the class and its docstring; the original becomes the fallback.
+void install(py::class_<Engine>& cls, FastMethod& m, const char* name, PyCFunction fn) {
+    py::object original = cls.attr(name);
+    m.doc = py::str(original.attr("__doc__")).cast<std::string>();
+    m.slow = original.release().ptr();
+    m.def = PyMethodDef{name, fn, METH_FASTCALL | METH_KEYWORDS, m.doc.c_str()};
+    auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
+    py::object descr = py::reinterpret_steal<py::object>(PyDescr_NewMethod(type, &m.def));
+    if (!descr) throw py::error_already_set();
+    cls.attr(name) = descr;
+}
+
+}  // namespace
+
+void add_fast_pixel_calls(py::class_<Engine>& cls) {
+    install(cls, g_set_pixel, "set_pixel", as_cfunction(fast_set_pixel));
+    install(cls, g_get_pixel, "get_pixel", as_cfunction(fast_get_pixel));
+}
