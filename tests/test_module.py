@@ -207,7 +207,7 @@ def test_pixel_calls_behave_alike_on_every_path():
     g.set_pixel(1, 2, 0xFF0000FF)
     g.set_pixel(x=3, y=Index(), color=0xFF00FF00)
     g.set_pixel(True, False, 0x80FFFFFF)
-    assert [g.get_pixel(1, 2), g.get_pixel(x=3, y=7), g.get_pixel(Index(), 3), g.get_pixel(1, 0)] == \
+    assert [g.get_pixel(1, 2), g.get_pixel(x=3, y=7), g.get_pixel(3, Index()), g.get_pixel(1, 0)] == \
         [0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF808080]
     assert g.get_pixel(-2**31, 2**31 - 1) == 0
     for args in [(0, 0), (0, 0, 1, 2), (0, 0, -1), (0, 0, 2**32), (2**31, 0, 1), (0.0, 0, 1)]:
