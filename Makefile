@@ -10,7 +10,7 @@ PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
 export PYTHON
 
-.PHONY: setup system venv install demo test bench test-asan clean
+.PHONY: setup system venv install demo test bench asan-install test-asan leak-check clean
 
 setup: install
 
@@ -39,14 +39,23 @@ bench: install
 	$(PY) -m pip install -q pygame-ce
 	$(PY) benchmarks/run.py
 
-# The same suite against the sanitizer build (separate environment and build tree).
-test-asan:
+# The sanitizer build (separate environment and build tree).
+SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"
+
+asan-install:
 	$(MAKE) venv VENV=.venv-asan
 	.venv-asan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_SANITIZE=ON -Ccmake.build-type=Debug -Cbuild-dir=build/asan .
-	LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)" \
+
+# The whole suite against the sanitizer build.
+test-asan: asan-install
+	$(SANITIZER_RUNTIME) \
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	.venv-asan/bin/python -m pytest $(PYTEST_ARGS)
+
+# Engine lifecycles under LeakSanitizer.
+leak-check: asan-install
+	$(SANITIZER_RUNTIME) ASAN_OPTIONS=detect_leaks=0 .venv-asan/bin/python scripts/leak_check.py
 
 clean:
 	rm -rf build .venv .venv-* 

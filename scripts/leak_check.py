@@ -1,0 +1,66 @@
+"""Runs the engine's lifecycle many times under LeakSanitizer (the sanitizer
+build from `make test-asan`) and fails when a leak is allocated by engine
+code. Python and the module's one-time registration keep memory until exit
+on purpose; those reports are not counted.
+
+Used by `make leak-check`, which preloads the ASan runtime; leak detection
+is switched on for the workload process only."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+# Engine sources as the sanitizer prints them in stack frames.
+ENGINE_SOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src") + os.sep
+
+WORKLOAD = r'''
+import gc, os
+os.environ["SDL_VIDEODRIVER"] = "dummy"
+import _holmvane as hv
+tmp = os.environ["LEAK_TMP"]
+for i in range(30):
+    z = hv.Zandrel()
+    z.open(64, 48, "a")
+    z.draw_text_scale(0, 0, "hi", 0xFFFFFFFF, 20, 20)
+    z.open(128, 96, "b")          # reopen replaces every window resource
+    z.open(0, 5, "bad")           # refused size
+    z.open(16384, 16384, "huge")  # may fail part-way
+    z.open(32, 32, "c")
+    z.fill_circle(10, 10, 5, 0x80FF0000)
+    z.update()
+    z.screenshot(os.path.join(tmp, "shot.bmp"))
+    z.show_fps(True)
+    z.set_title("t" * 2000)
+    z.update()
+    del z
+    gc.collect()
+path = os.path.join(tmp, "s.sav")
+for i in range(30):
+    hv.save_string(path, "k%d" % i, "v" * 3000)
+    hv.load_string(path, "k%d" % i, "")
+    hv.delete_save_key(path, "k%d" % i)
+hv.delete_save(path)
+'''
+
+
+def main():
+    with tempfile.TemporaryDirectory() as tmp:
+        out = subprocess.run([sys.executable, "-c", WORKLOAD], capture_output=True, text=True,
+                             env=dict(os.environ, LEAK_TMP=tmp, ASAN_OPTIONS="detect_leaks=1"), timeout=600)
+    reports = re.split(r"\n(?=(?:Direct|Indirect) leak)", out.stderr)
+    # Registration runs once, in the module's init function; anything else
+    # with an engine frame in its stack is a real leak.
+    ours = [r for r in reports if "leak of" in r and ENGINE_SOURCES in r and " in pybind11_init__holmvane " not in r]
+    for r in ours:
+        print(r)
+    if ours:
+        print("%d leak(s) allocated by engine code" % len(ours))
+        return 1
+    print("no leaks from engine code (%d reports from Python and module set-up ignored)"
+          % sum("leak of" in r for r in reports))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
