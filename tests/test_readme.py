@@ -1,0 +1,33 @@
+"""The README's Python examples stay true: every block compiles, and the
+blocks that end by themselves run without error."""
+import os
+import re
+import subprocess
+import sys
+
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+BLOCKS = re.findall(r"```python\n(.*?)```", open(README, encoding="utf-8").read(), re.S)
+
+
+def test_readme_examples(tmp_path):
+    assert BLOCKS
+    for block in BLOCKS:
+        compile(block, "README.md", "exec")
+        if "while not z.is_closed()" in block:
+            continue
+        out = subprocess.run([sys.executable, "-c", block], cwd=tmp_path, capture_output=True, text=True,
+                             timeout=60, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
+        assert out.returncode == 0, out.stderr
+
+
+def test_readme_game_loop_runs(tmp_path):
+    # The first program loops until its window is closed: run it for a moment.
+    loop = next(b for b in BLOCKS if "while not z.is_closed()" in b)
+    proc = subprocess.Popen([sys.executable, "-c", loop], cwd=tmp_path, stderr=subprocess.PIPE, text=True,
+                            env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
+    try:
+        proc.wait(timeout=2)
+        assert False, "the loop ended by itself: " + proc.stderr.read()
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
