@@ -112,6 +112,19 @@ def test_a_yes_no_box_returns_the_choice(xserver, launch, how, what, result):
     assert not eng.is_closed()
 
 
+@pytest.mark.parametrize("explicit", [True, False])
+def test_a_box_with_a_huge_title_still_shows_and_answers(xserver, launch, explicit):
+    # The window system takes at most 64 KiB of a title; the box's title is
+    # cut between characters like the window's, instead of the box failing.
+    title = "Ä" * (3 * 2**20)
+    eng = launch(xserver)
+    game = eng.open_window(320, 240, "Huge" if explicit else title)
+    show(eng, "Continue?", title if explicit else None, hv.MESSAGEBOX_YESNO)
+    box = wait_box(eng, "Ä" * (2**16 // 2), game)
+    press(eng, box, "Return")
+    assert answer(eng) == hv.MESSAGEBOX_RESULT_YES
+
+
 @pytest.mark.parametrize("buttons, result", [
     (hv.MESSAGEBOX_YESNO, hv.MESSAGEBOX_RESULT_NO),
     (hv.MESSAGEBOX_OK, hv.MESSAGEBOX_RESULT_OK),

@@ -216,3 +216,32 @@ def test_pixel_calls_behave_alike_on_every_path():
     with pytest.raises(TypeError):
         hv.Zandrel.set_pixel(5, 0, 0, 0)
     assert hv.Zandrel.set_pixel.__doc__.startswith("set_pixel(self: _holmvane.Zandrel, x: int, y: int, color: int)")
+
+
+def test_an_instance_whose_init_never_ran_is_refused():
+    # Zandrel.__new__ alone gives an object with no engine behind it: every
+    # method refuses it instead of touching unconstructed memory.
+    junk = [bytes([0xAB]) * n for n in range(3000, 9000, 64)]
+    del junk
+    u = hv.Zandrel.__new__(hv.Zandrel)
+    for call in (lambda: u.set_title("hello"), lambda: u.get_width(), lambda: u.open(8, 8, "x"),
+                 lambda: u.set_pixel(1, 1, 1), lambda: u.get_pixel(0, 0), lambda: u.update()):
+        with pytest.raises(TypeError):
+            call()
+
+
+def test_refused_pixel_calls_keep_no_references():
+    import sys
+    import sdl_peek
+    z = hv.Zandrel()
+    z.open(10, 10, "refs")
+    before = sys.getrefcount(z)
+    for args in [(1, 2, 3, 4, 5, 6, 7, 8), (1.5, 2, 3)]:
+        with pytest.raises(TypeError):
+            z.set_pixel(*args)
+        with pytest.raises(TypeError):
+            z.get_pixel(*args)
+    assert sys.getrefcount(z) == before
+    del z
+    gc.collect()
+    assert not sdl_peek.video_initialized()       # the engine was torn down

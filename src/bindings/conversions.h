@@ -6,6 +6,8 @@
 // - float parameters take a float, an int or any object with __float__;
 // - `Text` is a str (as UTF-8, valid for the duration of the call) or None,
 //   which reaches the engine as a null text; bytes and other types are refused.
+// - `self` must be a Zandrel whose __init__ ran (Zandrel.__new__ alone gives
+//   an object with no engine behind it).
 // A refused argument is a TypeError raised before the engine is called.
 #pragma once
 
@@ -13,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/engine.h"
 
 struct Text {
     const char* ptr = nullptr;
@@ -100,6 +104,16 @@ public:
     }
 
     static handle cast(double v, return_value_policy, handle) { return PyFloat_FromDouble(v); }
+};
+
+template <>
+class type_caster<Engine> : public type_caster_base<Engine> {
+public:
+    bool load(handle src, bool convert) {
+        if (!type_caster_base<Engine>::load(src, convert) || !value) return false;
+        auto* inst = reinterpret_cast<instance*>(src.ptr());
+        return inst->get_value_and_holder(get_type_info(typeid(Engine)), false).holder_constructed();
+    }
 };
 
 template <>

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "raster/canvas.h"
 
@@ -41,18 +42,10 @@ bool exact_int(PyObject* o, long long lo, long long hi, long long& out) {
 // Calls the regular binding with self prepended to the arguments.
 PyObject* fallback(PyObject* slow, PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
-    PyObject* small[8];
-    if (nargs + nkw + 1 > 8) {
-        py::tuple packed(nargs + 1);
-        packed[0] = py::handle(self).inc_ref();
-        for (Py_ssize_t i = 0; i < nargs; ++i) packed[i + 1] = py::handle(args[i]).inc_ref();
-        py::dict kw;
-        for (Py_ssize_t i = 0; i < nkw; ++i) kw[PyTuple_GET_ITEM(kwnames, i)] = py::handle(args[nargs + i]);
-        return PyObject_Call(slow, packed.ptr(), kw.ptr());
-    }
-    small[0] = self;
-    for (Py_ssize_t i = 0; i < nargs + nkw; ++i) small[i + 1] = args[i];
-    return PyObject_Vectorcall(slow, small, static_cast<size_t>(nargs + 1), kwnames);
+    std::vector<PyObject*> argv(static_cast<size_t>(nargs + nkw + 1));
+    argv[0] = self;
+    for (Py_ssize_t i = 0; i < nargs + nkw; ++i) argv[static_cast<size_t>(i) + 1] = args[i];
+    return PyObject_Vectorcall(slow, argv.data(), static_cast<size_t>(nargs + 1), kwnames);
 }
 
 PyObject* fast_set_pixel(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

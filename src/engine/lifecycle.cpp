@@ -1,5 +1,6 @@
 // Engine construction, `open`, releasing the window and the final teardown.
 #include "engine/engine.h"
+#include "engine/window_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,28 +8,7 @@
 
 namespace {
 constexpr int32_t kMaxSize = 16384;
-// The longest title handed to the window system. X11 refuses a request of
-// more than a few megabytes by ending the process; no title bar shows more.
-constexpr size_t kMaxTitleBytes = 65536;
 bool g_random_seeded = false;  // the process-wide generator is seeded once
-
-// The length of the first `len` bytes of a longer UTF-8 text without the
-// incomplete character that cutting it there may have left at the end.
-size_t complete_utf8_length(const char* text, size_t len) {
-    size_t lead = len;
-    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-    if (lead == 0) return len;
-    const unsigned char c = static_cast<unsigned char>(text[lead - 1]);
-    const size_t needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return len - (lead - 1) < needed ? lead - 1 : len;
-}
-
-// The title as the window system gets it: whole, or cut between two
-// characters when it is longer than kMaxTitleBytes.
-std::string window_title_text(const std::string& title) {
-    if (title.size() <= kMaxTitleBytes) return title;
-    return title.substr(0, complete_utf8_length(title.data(), kMaxTitleBytes));
-}
 }  // namespace
 
 // A new engine holds every default and touches no SDL.
@@ -67,7 +47,7 @@ int32_t Engine::open(int32_t width, int32_t height, const char* title, bool cent
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     const int pos = center ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
     const Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
-    win.window.reset(SDL_CreateWindow(window_title_text(win.title).c_str(), pos, pos, width, height, flags));
+    win.window.reset(SDL_CreateWindow(window_system_text(win.title).c_str(), pos, pos, width, height, flags));
     if (!win.window) return close_window(), -2;
 
     win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_ACCELERATED));
@@ -133,7 +113,7 @@ void Engine::refresh_title() {
 void Engine::apply_title() {
     if (!win.window) return;
     if (win.show_fps_flag) refresh_title();
-    else SDL_SetWindowTitle(win.window.get(), window_title_text(win.title).c_str());
+    else SDL_SetWindowTitle(win.window.get(), window_system_text(win.title).c_str());
 }
 
 // Teardown, in a fixed order: music, audio device, voices and sounds, cursor,

@@ -1,5 +1,6 @@
 // Resizing and maximising the window, its title, the cursor and message boxes.
 #include "engine/engine.h"
+#include "engine/window_text.h"
 
 namespace {
 // The largest window side `win_resize` asks for, the framebuffer's own
@@ -44,9 +45,10 @@ void Engine::show_mouse(bool show) {
 // A modal information box. Returns 1 (OK), or for a yes/no box 2 (Yes) or
 // 3 (No, Escape, closed, or failed). Works before `open` and leaves the SDL
 // subsystems and the cursor as it found them.
-int32_t Engine::show_message(const char* text, const char* title, int32_t buttons) {
-    if (!text) text = "";
-    if (!title || !*title) title = win.title.empty() ? "Zandrel" : win.title.c_str();
+int32_t Engine::show_message(const char* text_arg, const char* title_arg, int32_t buttons) {
+    const std::string text = window_system_text(text_arg ? text_arg : "");
+    const std::string title = window_system_text(
+        title_arg && *title_arg ? title_arg : win.title.empty() ? "Zandrel" : win.title);
 
     bool started_video = false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
@@ -62,11 +64,12 @@ int32_t Engine::show_message(const char* text, const char* title, int32_t button
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Yes"},
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 3, "No"},
         };
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, win.window.get(), title, text, 2, choices, nullptr};
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, win.window.get(), title.c_str(), text.c_str(), 2,
+                                      choices, nullptr};
         int chosen = -1;
         result = (SDL_ShowMessageBox(&box, &chosen) == 0 && (chosen == 2 || chosen == 3)) ? chosen : 3;
     } else {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, win.window.get());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), win.window.get());
     }
 
     if (reshow_cursor) SDL_ShowCursor(SDL_DISABLE);
