@@ -468,3 +468,81 @@ def test_fill_triangle_rows_match_exact_division(z):
         for y, (lo, hi) in triangle_spans(verts, 4, 41).items():
             want |= {(x, y) for x in range(max(lo, 3), min(hi, 57) + 1)}
         assert lit(z) == want, verts
+
+
+# --- outlines against an independent version of their walks ---------------
+
+def circle_points(cx, cy, r):
+    """The circle outline: the midpoint walk over one octant, mirrored eight
+    ways; a point reached twice is drawn once."""
+    points = set()
+    x, y, d = 0, r, 1 - r
+    while x <= y:
+        points |= {(cx + x, cy + y), (cx - x, cy + y), (cx + x, cy - y), (cx - x, cy - y),
+                   (cx + y, cy + x), (cx - y, cy + x), (cx + y, cy - x), (cx - y, cy - x)}
+        if d < 0:
+            d += 2 * x + 3
+        else:
+            d += 2 * (x - y) + 5
+            y -= 1
+        x += 1
+    return points
+
+
+def ellipse_points(cx, cy, rx, ry):
+    """The ellipse outline for rx, ry >= 1: the two-region midpoint walk with
+    floating-point decision values, mirrored four ways."""
+    points = set()
+
+    def plot4(x, y):
+        points.update({(cx + x, cy + y), (cx - x, cy + y), (cx + x, cy - y), (cx - x, cy - y)})
+    rx2, ry2 = rx * rx, ry * ry
+    x, y = 0, ry
+    dx, dy = 0, 2 * rx2 * y
+    d1 = float(ry2 - rx2 * ry) + 0.25 * rx2
+    while dx < dy:
+        plot4(x, y)
+        x += 1
+        dx += 2 * ry2
+        if d1 < 0:
+            d1 += dx + ry2
+        else:
+            y -= 1
+            dy -= 2 * rx2
+            d1 += dx - dy + ry2
+    d2 = ry2 * (x + 0.5) ** 2 + rx2 * float(y - 1) ** 2 - rx2 * ry2
+    while y >= 0:
+        plot4(x, y)
+        y -= 1
+        dy -= 2 * rx2
+        if d2 > 0:
+            d2 += rx2 - dy
+        else:
+            x += 1
+            dx += 2 * ry2
+            d2 += dx - dy + rx2
+    return points
+
+
+def drawn_points(z, box):
+    x0, y0, x1, y1 = box
+    return {(x, y) for y in range(y0, y1) for x in range(x0, x1) if z.get_pixel(x, y)}
+
+
+def test_circle_outlines_match_the_midpoint_walk(closed_engine):
+    z = closed_engine
+    z.open(130, 130, "circles")
+    for r in range(0, 61):
+        z.clear(0)
+        z.draw_circle(64, 65, r, 0xFFFFFFFF)
+        assert drawn_points(z, (64 - r, 65 - r, 65 + r, 66 + r)) == circle_points(64, 65, r), r
+
+
+def test_ellipse_outlines_match_the_midpoint_walk(closed_engine):
+    z = closed_engine
+    z.open(64, 64, "ellipses")
+    for rx in range(1, 25):
+        for ry in range(1, 25):
+            z.clear(0)
+            z.draw_ellipse(31, 30, rx, ry, 0xFFFFFFFF)
+            assert drawn_points(z, (31 - rx, 30 - ry, 32 + rx, 31 + ry)) == ellipse_points(31, 30, rx, ry), (rx, ry)
