@@ -522,6 +522,30 @@ def test_rewrite_keeps_permissions_and_symlink(tmp_path, path):
     assert sorted(os.listdir(tmp_path)) == ["game.sav", "link.sav"]
 
 
+@pytest.mark.parametrize("relative", [True, False])
+def test_saving_through_a_link_to_a_file_not_written_yet(tmp_path, relative):
+    # The link is kept and the save lands in the file it names, through a
+    # chain of links, relative or absolute.
+    (tmp_path / "saves").mkdir()
+    target = tmp_path / "saves" / "real.sav"
+    middle = tmp_path / "saves" / "middle.sav"
+    middle.symlink_to("real.sav" if relative else target)
+    link = tmp_path / "link.sav"
+    link.symlink_to("saves/middle.sav" if relative else middle)
+    assert hv.save_int(str(link), "k", 5)
+    assert link.is_symlink() and middle.is_symlink()
+    assert read(target) == HEADER + b"k=5\n"
+    assert hv.load_int(str(link), "k", 0) == 5
+
+
+def test_a_cycle_of_links_fails_cleanly(tmp_path):
+    a, b = tmp_path / "a.sav", tmp_path / "b.sav"
+    a.symlink_to(b)
+    b.symlink_to(a)
+    hv.save_int(str(a), "k", 1)                   # whatever it returns, nothing faults
+    assert hv.load_int(str(a), "k", 7) in (1, 7)
+
+
 @pytest.fixture
 def small_fs(tmp_path):
     """A 64 KiB tmpfs mounted for the test (needs root)."""

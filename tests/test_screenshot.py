@@ -117,7 +117,7 @@ def test_nothing_is_written_without_a_name_or_a_framebuffer(tmp_path, closed_eng
     assert os.listdir(tmp_path) == []
 
 
-@pytest.mark.parametrize("name", ["missing/dir/shot.bmp", "", "."])
+@pytest.mark.parametrize("name", ["missing/dir/shot.bmp", "", ".", "shot\0.bmp"])
 def test_unopenable_path_is_silent_and_creates_nothing(tmp_path, monkeypatch, name):
     monkeypatch.chdir(tmp_path)
     opened(8, 8).screenshot(name)

@@ -15,12 +15,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
 
 struct Text {
     const char* ptr = nullptr;
     std::size_t size = 0;  // UTF-8 bytes; larger than strlen(ptr) when the str holds a NUL
+
+    // False when the str holds a NUL: as a C text it would end early, so a
+    // file name would name another file and a value would lose its tail.
+    bool whole() const { return !ptr || std::strlen(ptr) == size; }
 };
 
 namespace pybind11::detail {

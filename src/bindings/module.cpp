@@ -131,7 +131,11 @@ PYBIND11_MODULE(_holmvane, m) {
     add_fast_pixel_calls(z);
 
     // Shapes.
-    z.def("screenshot", [](const Engine& e, Text filename) { screenshot(e.canvas, filename.ptr); }, "filename"_a);
+    // A name holding a NUL would write to another file: it fails silently, as
+    // any file that cannot be written does.
+    z.def("screenshot", [](const Engine& e, Text filename) {
+        if (filename.whole()) screenshot(e.canvas, filename.ptr);
+    }, "filename"_a);
     z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
         draw_line(e.canvas, x1, y1, x2, y2, color);
     }, "x1"_a, "y1"_a, "x2"_a, "y2"_a, "color"_a);

@@ -19,9 +19,7 @@ namespace {
 // A str holding a NUL cannot be written to or named in a save file (the file
 // holds C texts, so everything after the NUL would be lost or point elsewhere):
 // such an argument makes the call fail like a bad key.
-bool usable(const Text& t) {
-    return !t.ptr || std::strlen(t.ptr) == t.size;
-}
+bool usable(const Text& t) { return t.whole(); }
 
 std::string_view view(const Text& t) {
     return t.ptr ? std::string_view(t.ptr, t.size) : std::string_view();

@@ -1,6 +1,7 @@
 // Engine construction, `open`, releasing the window and the final teardown.
 #include "engine/engine.h"
 #include "engine/window_text.h"
+#include "text/utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +106,7 @@ void Engine::refresh_title() {
     char text[512];
     const int n = std::snprintf(text, sizeof text, "%s (FPS: %.1f)", win.title.c_str(), timing.fps);
     text[sizeof text - 1] = 0;
-    if (n >= static_cast<int>(sizeof text)) text[complete_utf8_length(text, sizeof text - 1)] = 0;
+    if (n >= static_cast<int>(sizeof text)) text[utf8_whole_length(text, sizeof text - 1)] = 0;
     SDL_SetWindowTitle(win.window.get(), text);
 }
 

@@ -10,10 +10,6 @@
 // shows more.
 constexpr size_t kMaxWindowTextBytes = 65536;
 
-// The length of the first `len` bytes of a longer UTF-8 text, less the
-// incomplete character that cutting it there may leave at the end.
-size_t complete_utf8_length(const char* text, size_t len);
-
 // `text` as the window system gets it: whole, or cut between two characters
 // when it is longer than kMaxWindowTextBytes.
 std::string window_system_text(const std::string& text);

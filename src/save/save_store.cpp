@@ -7,6 +7,7 @@
 // temporary file in the same directory, is flushed to disk and then renamed
 // over the old file; on any failure the old file stays as it was.
 #include "save/save_store.h"
+#include "text/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -92,16 +94,27 @@ void sync_directory(const std::string& dir) {
 
 // Replaces the file at `path` by `content` all at once: either the whole new
 // content is on disk under that name, or the old file is left untouched.
+// The file that `path` names once symbolic links are followed, also when
+// that file does not exist yet (a link to a save that was never written).
+std::string link_target(const char* path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {  // a cycle of links ends here
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) break;
+        std::string next(buf, static_cast<size_t>(n));
+        if (next[0] != '/') next = target.substr(0, target.rfind('/') + 1) + next;
+        target = next;
+    }
+    return target;
+}
+
 bool replace_file(const char* path, const std::string& content) {
     // Through a symbolic link, rewrite the file it names and keep the link.
-    std::string target = path;
+    const std::string target = link_target(path);
     struct stat st {};
-    if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path, nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     const bool existed = ::stat(target.c_str(), &st) == 0;
     // Only a regular file is ever replaced (never a directory or a device), and
     // one that may not be written stays read-only for us too.
@@ -153,20 +166,6 @@ SaveEntry* find_entry(std::vector<SaveEntry>& table, const char* key) {
     for (SaveEntry& e : table)
         if (std::strcmp(e.key, key) == 0) return &e;
     return nullptr;
-}
-
-// Length of `text` without a multi-byte UTF-8 character that was cut short
-// at its end, so a shortened string still decodes.
-std::size_t whole_utf8_length(const std::string& text) {
-    const std::size_t n = text.size();
-    for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
-        const auto c = static_cast<unsigned char>(text[n - back]);
-        if ((c & 0xC0) == 0x80) continue;  // continuation byte: keep looking for the lead byte
-        const std::size_t needed = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        return needed > back ? n - back : n;
-    }
-    return n;
 }
 
 }  // namespace
@@ -228,7 +227,7 @@ std::string escape_save_text(std::string_view text) {
         if (out.size() > kMaxSaveValueBytes - 2) break;  // at most 1023 bytes
     }
     // A cut text must not end inside a character, or it could never be read back as str.
-    if (i < text.size()) out.resize(whole_utf8_length(out));
+    if (i < text.size()) out.resize(utf8_whole_length(out.data(), out.size()));
     return out;
 }
 
