@@ -1,7 +1,8 @@
 """The showcase: a tour of what the library can do.
 
 Run it with `make demo`. Number keys (or Tab) switch scenes, H shows help,
-F toggles the FPS in the title, Escape asks whether to leave.
+F toggles the FPS in the title, P saves a screenshot, Escape asks whether
+to leave.
 With --frames N it stops by itself after N frames (used when no display is
 available and it runs under a virtual X server).
 """
@@ -102,10 +103,15 @@ def main():
             if answer == hv.MESSAGEBOX_RESULT_YES:
                 break
         if z.is_key_pressed(hv.KEY_H):
-            z.show_message("Number keys switch scenes.\nEscape leaves.\nF lets the FPS show in the title.")
+            z.show_message("Number keys or Tab switch scenes.\nF shows or hides the FPS in the title.\n"
+                           "P saves a screenshot (showcase-shot.bmp).\nEscape leaves.")
         if z.is_key_pressed(hv.KEY_F):
             show_fps = not show_fps
             z.show_fps(show_fps)
+        if z.is_key_pressed(hv.KEY_P):
+            shot = os.path.abspath("showcase-shot.bmp")
+            z.screenshot(shot)
+            z.set_title("holmvane showcase - saved " + shot)
         if z.is_key_pressed(hv.KEY_TAB):
             z.set_scene((z.get_scene() + 1) % len(SCENES))
         for i in range(len(SCENES)):
