@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/engine.h"
 
@@ -54,35 +55,27 @@ inline bool load_index(handle src, long long& out) {
     return true;
 }
 
-template <>
-class type_caster<int32_t> {
+// A 32-bit int parameter: refuses values outside the type's range.
+template <typename T>
+class int32_caster {
 public:
-    PYBIND11_TYPE_CASTER(int32_t, const_name("int"));
+    PYBIND11_TYPE_CASTER(T, const_name("int"));
 
     bool load(handle src, bool) {
         long long v = 0;
-        if (!load_index(src, v) || v < INT32_MIN || v > INT32_MAX) return false;
-        value = static_cast<int32_t>(v);
+        if (!load_index(src, v) || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            return false;
+        value = static_cast<T>(v);
         return true;
     }
 
-    static handle cast(int32_t v, return_value_policy, handle) { return PyLong_FromLong(v); }
+    static handle cast(T v, return_value_policy, handle) { return PyLong_FromLongLong(static_cast<long long>(v)); }
 };
 
 template <>
-class type_caster<uint32_t> {
-public:
-    PYBIND11_TYPE_CASTER(uint32_t, const_name("int"));
-
-    bool load(handle src, bool) {
-        long long v = 0;
-        if (!load_index(src, v) || v < 0 || v > static_cast<long long>(UINT32_MAX)) return false;
-        value = static_cast<uint32_t>(v);
-        return true;
-    }
-
-    static handle cast(uint32_t v, return_value_policy, handle) { return PyLong_FromUnsignedLong(v); }
-};
+class type_caster<int32_t> : public int32_caster<int32_t> {};
+template <>
+class type_caster<uint32_t> : public int32_caster<uint32_t> {};
 
 template <>
 class type_caster<double> {
