@@ -6,6 +6,8 @@
 // around to reappear.
 #include "text/bitmap_font.h"
 
+#include "raster/blend.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +15,14 @@
 
 namespace {
 
-// Writes `n` pixels from `p`: stores the colour when opaque, else blends each.
+// Writes `n` pixels from `p`: stores the colour when opaque, else blends
+// each (runs of a few pixels and more go through the vector blend).
 template <bool Opaque>
 inline void paint_run(uint32_t* p, int64_t n, uint32_t color) {
     if constexpr (Opaque) {
         for (int64_t i = 0; i < n; ++i) p[i] = color;
+    } else if (n >= 4) {
+        blend_run(p, static_cast<int32_t>(n), color);
     } else {
         for (int64_t i = 0; i < n; ++i) blend_pixel(p + i, color);
     }
