@@ -90,13 +90,21 @@ void draw_circle(Canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t color) {
 
 void fill_circle(Canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t color) { fill_ellipse(c, cx, cy, r, r, color); }
 
+// The cases both ellipse routines share: a negative radius draws nothing, a
+// zero radius draws a point or a line. Returns true when it handled the call.
+static bool draw_flat_ellipse(Canvas& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color) {
+    if (rx < 0 || ry < 0) return true;
+    if (rx == 0 && ry == 0) set_pixel(c, cx, cy, color);
+    else if (rx == 0) draw_line(c, cx, clamp32(int64_t{cy} - ry), cx, clamp32(int64_t{cy} + ry), color);
+    else if (ry == 0) draw_line(c, clamp32(int64_t{cx} - rx), cy, clamp32(int64_t{cx} + rx), cy, color);
+    else return false;
+    return true;
+}
+
 // Midpoint ellipse in two regions, the decision values in double precision.
 // The step sizes dx, dy are exact integers (128-bit, so no radius overflows).
 void draw_ellipse(Canvas& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color) {
-    if (rx < 0 || ry < 0) return;
-    if (rx == 0 && ry == 0) return set_pixel(c, cx, cy, color);
-    if (rx == 0) return draw_line(c, cx, clamp32(int64_t{cy} - ry), cx, clamp32(int64_t{cy} + ry), color);
-    if (ry == 0) return draw_line(c, clamp32(int64_t{cx} - rx), cy, clamp32(int64_t{cx} + rx), cy, color);
+    if (draw_flat_ellipse(c, cx, cy, rx, ry, color)) return;
     if (!c.drawable() || (color >> 24) == 0) return;
     const Clip64 clip(c);
     if (clip.misses(cx, cy, rx, ry)) return;
@@ -147,10 +155,7 @@ void draw_ellipse(Canvas& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uin
 // cy - k and cy + k share their half-width, so it is computed once per k, and
 // only for the k that reach a row inside the clip rectangle.
 void fill_ellipse(Canvas& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t color) {
-    if (rx < 0 || ry < 0) return;
-    if (rx == 0 && ry == 0) return set_pixel(c, cx, cy, color);
-    if (rx == 0) return draw_line(c, cx, clamp32(int64_t{cy} - ry), cx, clamp32(int64_t{cy} + ry), color);
-    if (ry == 0) return draw_line(c, clamp32(int64_t{cx} - rx), cy, clamp32(int64_t{cx} + rx), cy, color);
+    if (draw_flat_ellipse(c, cx, cy, rx, ry, color)) return;
     if (!c.drawable() || (color >> 24) == 0) return;
     const int64_t top = c.clip_y, bottom = int64_t{c.clip_bottom()} - 1;
     const int64_t k_first = cy < top ? top - cy : (cy > bottom ? cy - bottom : 0);
