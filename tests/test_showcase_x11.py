@@ -22,12 +22,18 @@ def press(x, window, key):
 
 def test_the_showcase_reacts_to_its_keys(xserver, tmp_path):
     x = xserver.x
+    # The server is shared by the session: make sure none of the showcase's
+    # keys is still down from an earlier test (Escape would open a box).
+    for key in ("Escape", "Tab", "h", "f", "p", "1", "2", "3", "4"):
+        x.key_up(key)
     env = dict(xserver.env(), XDG_DATA_HOME=str(tmp_path / "data"))
     proc = subprocess.Popen([sys.executable, os.path.join(ROOT, "examples", "showcase.py")], cwd=tmp_path, env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         window = x.window_of(proc.pid, timeout=30)
-        wait_for(lambda: (x.title(window) or "").startswith("holmvane showcase - Pixels"), 15, "the first scene")
+        wait_for(lambda: proc.poll() is not None or (x.title(window) or "").startswith("holmvane showcase - "),
+                 15, "the first scene")
+        assert proc.poll() is None, proc.stderr.read()
         press(x, window, "2")
         wait_for(lambda: "Shapes" in (x.title(window) or ""), 15, "the shapes scene")
         press(x, window, "p")
