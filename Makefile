@@ -21,7 +21,7 @@ $(VENV)/.ready: pyproject.toml | system
 	@interp=$$(bash scripts/find_python.sh); echo "Using $$interp for $(VENV)"; \
 	"$$interp" -m venv $(VENV)
 	$(PY) -m pip install -q --upgrade pip
-	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11>=3.0" pytest hypothesis Pillow python-xlib
+	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11>=3.0" pytest hypothesis Pillow python-xlib mypy
 	touch $@
 
 venv: system $(VENV)/.ready
