@@ -2,6 +2,7 @@
 #   make demo       run the showcase
 #   make test       run the whole test suite
 #   make bench      run the benchmarks against pygame-ce
+#   make screenshots  render the README's pictures under docs/images/
 #   make test-asan  run the test suite against an AddressSanitizer/UBSan build
 # PYTHON=/path/to/python picks the interpreter; VENV=dir picks the environment.
 
@@ -10,7 +11,7 @@ PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
 export PYTHON
 
-.PHONY: setup system venv install demo test bench asan-install test-asan leak-check clean
+.PHONY: setup system venv install demo test bench screenshots asan-install test-asan leak-check clean
 
 setup: install
 
@@ -38,6 +39,10 @@ test: install
 bench: install
 	$(PY) -m pip install -q pygame-ce
 	$(PY) benchmarks/run.py
+
+# The README's gallery: each showcase scene and each example game, headless.
+screenshots: install
+	$(PY) scripts/screenshots.py
 
 # The sanitizer build (separate environment and build tree).
 SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"

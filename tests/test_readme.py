@@ -31,3 +31,12 @@ def test_readme_game_loop_runs(tmp_path):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
+
+
+def test_every_picture_the_readme_shows_exists():
+    text = open(README, encoding="utf-8").read()
+    pictures = re.findall(r"""(?:src=["']|\]\()([^"')]+\.(?:png|jpg|gif|svg))""", text)
+    assert any(p.startswith("docs/images/") for p in pictures), "the README shows no gallery"
+    root = os.path.dirname(README)
+    missing = [p for p in pictures if not os.path.isfile(os.path.join(root, p))]
+    assert not missing, missing
