@@ -47,6 +47,8 @@ def test_the_wheel_installs_and_runs_outside_the_source_tree(tmp_path):
     with zipfile.ZipFile(wheels[0]) as wheel:
         names = wheel.namelist()
     assert any(n.startswith("_holmvane") and n.endswith(".so") for n in names), names
+    # The typed stub travels with the module, for editors and type checkers.
+    assert {"_holmvane.pyi", "_holmvane-stubs/__init__.pyi"} <= set(names), names
 
     env_dir = tmp_path / "env"
     venv.EnvBuilder(with_pip=True).create(env_dir)
