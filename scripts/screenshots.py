@@ -64,6 +64,11 @@ def game_pictures(tmp):
     pictures = []
     for game in sorted(glob.glob(os.path.join(EXAMPLES, "games", "*.py"))):
         name = os.path.splitext(os.path.basename(game))[0]
+        used = set(re.findall(r"\bz\.(\w+)\(", open(game, encoding="utf-8").read()))
+        missing = sorted(m for m in used if not hasattr(hv.Zandrel, m))
+        if missing:
+            print("%s left out: it calls %s, not in the module yet" % (name, ", ".join(missing)))
+            continue
         bmp = os.path.join(tmp, name + ".bmp")
         # Each game keeps its save files under XDG_DATA_HOME: a fresh one here.
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"))
