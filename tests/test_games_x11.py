@@ -89,18 +89,31 @@ def test_cave_runner_runs_right_the_level_scrolls_and_a_coin_is_taken(xserver, s
 
 
 def test_lights_out_a_click_switches_lights_and_counts_a_move(xserver, start_game):
+    sys.path.insert(0, os.path.dirname(game_path("lights_out")))
+    try:
+        import lights_out as game
+    finally:
+        sys.path.pop(0)
     x = xserver.x
     proc, window = start_game("lights_out")
     wait_for(lambda: title_number(x, window, r"moves (\d+)") == 0, 15, "the game to start")
     time.sleep(2)                                        # the board scrambles itself first
-    board = (20, 80, 380, 440)                           # the lights, at twice the size
-    before = x.image(window).crop(board)
-    x.move(window, 2 * (10 + 36 * 2 + 16), 2 * (40 + 36 * 2 + 16))   # the middle light of 5x5
-    x.click(1)
+    # Everything at twice the size: the window shows the 320x240 picture at 640x480.
+    left, top, size = 2 * game.BOARD_X, 2 * game.BOARD_Y, 2 * game.BOARD_SIZE
+    cell = size // 5
+    before = x.image(window).crop((left, top, left + size, top + size))
+    x.move(window, left + 2 * cell + cell // 2 - 4, top + 2 * cell + cell // 2 - 4)   # the middle light
+    time.sleep(0.15)                                     # input is read once a frame:
+    x.button_down(1)                                     # give each step a few frames
+    time.sleep(0.15)
+    x.button_up(1)
     wait_for(lambda: title_number(x, window, r"moves (\d+)") == 1, 10, "the move to count")
-    changed = wait_for(lambda: ImageChops.difference(before, x.image(window).crop(board)).getbbox(), 5,
-                       "the lights to switch")
-    # The middle light and its neighbours switched: the change spans three cells.
-    assert changed[2] - changed[0] >= 2 * 36 * 2 and changed[3] - changed[1] >= 2 * 36 * 2
+
+    def cross():
+        """The middle light and its four neighbours switched: the changed
+        part spans three cells across and down."""
+        box = ImageChops.difference(before, x.image(window).crop((left, top, left + size, top + size))).getbbox()
+        return box if box and box[2] - box[0] > 2 * cell and box[3] - box[1] > 2 * cell else None
+    wait_for(cross, 5, "the lights to switch")
     hold(x, "Escape", 0.15)
     assert proc.wait(timeout=15) == 0

@@ -19,8 +19,8 @@ import sys
 import _holmvane as hv
 
 WIDTH, HEIGHT = 320, 240
-BOARD_X, BOARD_Y, BOARD_SIZE = 10, 40, 180     # the board's square, in pixels
-PANEL_X, PANEL_W = 200, 112
+BOARD_X, BOARD_Y, BOARD_SIZE = 8, 40, 130      # the board's square, in pixels
+PANEL_X, PANEL_W = 144, 170
 FONT = "sans"                                  # a TrueType font found on the system
 LEVELS = ["Easy", "Normal", "Hard"]            # how many random clicks scramble a board
 SCRAMBLE = [3, 6, 12]
@@ -69,6 +69,10 @@ class LightsOut:
         text_w = z.get_text_width_font("Lights out", FONT, 22)
         z.draw_text_font((BOARD_X * 2 + BOARD_SIZE - text_w) // 2, 6, "Lights out", hv.COLOR_WHITE, FONT, 22)
         self.draw_board(z)
+        moves = "Moves: %d" % self.moves
+        text_w = z.get_text_width_font(moves, FONT, 16)
+        z.draw_text_font((BOARD_X * 2 + BOARD_SIZE - text_w) // 2, BOARD_Y + BOARD_SIZE + 16, moves,
+                         hv.COLOR_WHITE, FONT, 16)
         self.draw_panel(z)
 
     def draw_board(self, z):
@@ -95,26 +99,25 @@ class LightsOut:
         # The panel has two tabs; tab_panel tells where the open tab's content goes.
         self.tab, x, y, w, h = z.tab_panel(PANEL_X, 8, PANEL_W, 224, ["Game", "Setup"], self.tab)
         if self.tab == 0:
-            z.draw_text_font(x + 4, y + 2, "Moves: %d" % self.moves, hv.COLOR_WHITE, FONT, 14)
-            if z.button(x + 4, y + 24, w - 8, 22, "New puzzle", 0xFF4060A0):
+            if z.button(x + 4, y + 4, w - 8, 22, "New puzzle", 0xFF4060A0):
                 self.puzzle += 1
                 self.new_puzzle()
             puzzles = ["Puzzle %d" % (n + 1) for n in range(20)]
-            changed, self.puzzle, self.scroll = z.list_box(x + 4, y + 54, w - 8, h - 60, puzzles,
+            changed, self.puzzle, self.scroll = z.list_box(x + 4, y + 34, w - 8, h - 40, puzzles,
                                                            self.puzzle, self.scroll)
             if changed:
                 self.new_puzzle()
             return
         z.draw_text(x + 4, y + 6, "Size", hv.COLOR_WHITE)
-        changed, self.size = z.spinner(x + 44, y + 2, w - 48, self.size, 3, 7, 1)
+        changed, self.size = z.spinner(x + 60, y + 2, 80, self.size, 3, 7, 1)
         if changed:
             self.new_puzzle()
         z.draw_text(x + 4, y + 30, "Lights", hv.COLOR_WHITE)
-        _, self.color = z.color_picker(x + 4, y + 42, LIGHT_COLORS, self.color)
+        _, self.color = z.color_picker(x, y + 42, LIGHT_COLORS, self.color)
         _, self.sound = z.checkbox(x + 4, y + 80, "Sound", self.sound)
         z.draw_text(x + 4, y + 106, "Scramble", hv.COLOR_WHITE)
         # Drawn last, so that its open list lies on top of everything else.
-        picked, self.level, self.level_open = z.dropdown(x + 4, y + 118, w - 8, LEVELS, self.level,
+        picked, self.level, self.level_open = z.dropdown(x + 4, y + 118, w - 32, LEVELS, self.level,
                                                          self.level_open)
         if picked:
             self.new_puzzle()
