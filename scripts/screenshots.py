@@ -64,7 +64,10 @@ def game_pictures(tmp):
     pictures = []
     for game in sorted(glob.glob(os.path.join(EXAMPLES, "games", "*.py"))):
         name = os.path.splitext(os.path.basename(game))[0]
-        used = set(re.findall(r"\bz\.(\w+)\(", open(game, encoding="utf-8").read()))
+        source = open(game, encoding="utf-8").read()
+        if '__name__ == "__main__"' not in source:
+            continue                                    # a helper module, not a game
+        used = set(re.findall(r"\bz\.(\w+)\(", source))
         missing = sorted(m for m in used if not hasattr(hv.Zandrel, m))
         if missing:
             print("%s left out: it calls %s, not in the module yet" % (name, ", ".join(missing)))

@@ -14,6 +14,7 @@ import os
 import sys
 
 import _holmvane as hv
+from frame_limit import FrameLimit
 
 WIDTH, HEIGHT = 320, 240
 PADDLE_W, PADDLE_H, PADDLE_Y = 40, 6, 222
@@ -131,30 +132,19 @@ class Breakout:
 
 
 def main(argv):
-    frames = int(argv[argv.index("--frames") + 1]) if "--frames" in argv else 0
-    shot = argv[argv.index("--screenshot") + 1] if "--screenshot" in argv else None
     z = hv.Zandrel()
     if z.open(WIDTH, HEIGHT, "Breakout", center=True, resizable=True) != 0:
-        print("could not open a window")
-        return 1
-    z.win_resize(WIDTH * 2, HEIGHT * 2)
+        return "could not open a window"
+    z.win_resize(WIDTH * 2, HEIGHT * 2)         # show the picture at twice its size
     z.aspect_lock(True)
     game = Breakout()
-    shown_score = None
-    count = 0
-    while not z.is_closed() and not z.is_key_pressed(hv.KEY_ESCAPE):
+    limit = FrameLimit(argv)
+    while not z.is_closed() and not z.is_key_pressed(hv.KEY_ESCAPE) and not limit.reached(z):
         game.update(z)
         game.draw(z)
-        if game.score != shown_score:                # the title shows the score too
-            shown_score = game.score
-            z.set_title("Breakout - score %d" % game.score)
-        count += 1
-        if count == frames and shot:
-            z.screenshot(shot)
-        z.update()
-        z.wait_frame(60)
-        if count == frames:
-            break
+        z.set_title("Breakout - score %d" % game.score)
+        z.update()                               # show the frame, read the keys
+        z.wait_frame(60)                         # 60 frames a second
     game.keep_best()
     return 0
 

@@ -18,6 +18,7 @@ import sys
 import wave
 
 import _holmvane as hv
+from frame_limit import FrameLimit
 
 WIDTH, HEIGHT, TILE = 320, 240, 16
 LEVEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels", "cave.zdm")
@@ -211,30 +212,19 @@ class CaveRunner:
 
 
 def main(argv):
-    frames = int(argv[argv.index("--frames") + 1]) if "--frames" in argv else 0
-    shot = argv[argv.index("--screenshot") + 1] if "--screenshot" in argv else None
     z = hv.Zandrel()
     if z.open(WIDTH, HEIGHT, "Cave runner", center=True, resizable=True) != 0:
-        print("could not open a window")
-        return 1
+        return "could not open a window"
     z.win_resize(WIDTH * 2, HEIGHT * 2)
     z.aspect_lock(True)
     game = CaveRunner(z)
-    shown = None
-    count = 0
-    while not z.is_closed() and not z.is_key_pressed(hv.KEY_ESCAPE):
+    limit = FrameLimit(argv)
+    while not z.is_closed() and not z.is_key_pressed(hv.KEY_ESCAPE) and not limit.reached(z):
         game.update()
         game.draw()
-        if game.coins != shown:
-            shown = game.coins
-            z.set_title("Cave runner - coins %d" % game.coins)
-        count += 1
-        if count == frames and shot:
-            z.screenshot(shot)
+        z.set_title("Cave runner - coins %d" % game.coins)
         z.update()
         z.wait_frame(60)
-        if count == frames:
-            break
     return 0
 
 

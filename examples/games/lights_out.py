@@ -17,6 +17,7 @@ import random
 import sys
 
 import _holmvane as hv
+from frame_limit import FrameLimit
 
 WIDTH, HEIGHT = 320, 240
 BOARD_X, BOARD_Y, BOARD_SIZE = 8, 40, 130      # the board's square, in pixels
@@ -124,29 +125,18 @@ class LightsOut:
 
 
 def main(argv):
-    frames = int(argv[argv.index("--frames") + 1]) if "--frames" in argv else 0
-    shot = argv[argv.index("--screenshot") + 1] if "--screenshot" in argv else None
     z = hv.Zandrel()
     if z.open(WIDTH, HEIGHT, "Lights out", center=True, resizable=True) != 0:
-        print("could not open a window")
-        return 1
+        return "could not open a window"
     z.win_resize(WIDTH * 2, HEIGHT * 2)
     z.aspect_lock(True)
     game = LightsOut()
-    shown = None
-    count = 0
-    while not z.is_closed() and not z.is_key_pressed(hv.KEY_ESCAPE):
+    limit = FrameLimit(argv)
+    while not z.is_closed() and not z.is_key_pressed(hv.KEY_ESCAPE) and not limit.reached(z):
         game.frame(z)
-        if game.moves != shown:
-            shown = game.moves
-            z.set_title("Lights out - moves %d" % game.moves)
-        count += 1
-        if count == frames and shot:
-            z.screenshot(shot)
+        z.set_title("Lights out - moves %d" % game.moves)
         z.update()
         z.wait_frame(60)
-        if count == frames:
-            break
     return 0
 
 
