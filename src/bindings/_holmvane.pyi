@@ -445,7 +445,7 @@ class Zandrel(metaclass=_pybind11_type):
     def get_mouse_wheel_delta(self) -> int:
         """Wheel turned during the last frame: +120 per notch up, -120 per notch down."""
     def is_active(self) -> bool:
-        """True while the window has the keyboard focus."""
+        """True while the window has the keyboard focus and is not minimised."""
 
     # Sound.
     def play_beep(self, frequency: int, duration: int, repeat: int = 1, volume: int = 1000) -> int:
@@ -465,7 +465,7 @@ class Zandrel(metaclass=_pybind11_type):
     def get_master_volume(self) -> int:
         """The volume of all sounds 0...1000."""
     def play_music(self, filename: str, loop: bool = True) -> bool:
-        """Stream a music file (OGG, MP3, MIDI, ...); True when it started."""
+        """Stream a music file (WAV, OGG, MP3, MIDI, ...); True when it started."""
     def stop_music(self) -> None:
         """Stop the music."""
     def is_music_playing(self) -> bool:
