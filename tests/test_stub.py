@@ -28,10 +28,6 @@ WIDGETS = ("button checkbox radio_box toggle_button slider progress_bar spinner 
 # module (a test checks it): remove names here as they arrive.
 NOT_YET_BUILT = {
     "TrueType text": "draw_text_font get_text_width_font get_text_height_font draw_printf_font",
-    "sprites": "create_sprite load_sprite load_sprite_bmp free_sprite draw_sprite draw_sprite_ex draw_sprite_region "
-               "draw_sprite_region_ex draw_sprite_scaled draw_sprite_rotated draw_sprite_frame "
-               "draw_sprite_frame_scaled draw_sprite_frame_rotated set_sprite_pixel get_sprite_pixel "
-               "get_sprite_width get_sprite_height set_sprite_color_key get_sprite_color_key",
     "tilemaps": "create_tilemap save_tilemap load_tilemap free_tilemap set_tile get_tile get_tilemap_cols "
                 "get_tilemap_rows get_tile_size world_to_tile_col world_to_tile_row get_tile_at_pixel "
                 "fill_tile_rect clear_tilemap draw_tilemap draw_grid fill_cell",
