@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tracemalloc
 from pathlib import Path
 
 import pytest
@@ -672,6 +673,33 @@ def test_names_no_file_can_have(tmp_path, monkeypatch):
         assert hv.load_string(name, "k", "d") == "d" and not hv.has_save_key(name, "k")
         assert not hv.delete_save(name)
     assert os.listdir(tmp_path) == []
+
+
+def test_file_name_conversion_keeps_no_memory(tmp_path):
+    names = [os.fsdecode(os.fsencode(str(tmp_path)) + b"/caf\xe9.sav"), tmp_path / "p.sav",
+             _Named(os.fsencode(str(tmp_path / "b.sav"))), "\ud800", _Named(RuntimeError("no"))]
+    for name in names[:3]:
+        assert hv.save_int(name, "k", 1)
+
+    def calls():
+        for name in names:
+            try:  # readers convert names as writers do, without a disk sync per call
+                hv.load_int(name, "k")
+                hv.has_save_key(name, "k")
+            except TypeError:
+                pass
+    calls()
+    before = [sys.getrefcount(n) for n in names]
+    tracemalloc.start()
+    try:
+        start = tracemalloc.get_traced_memory()[0]
+        for _ in range(300):
+            calls()
+        grown = tracemalloc.get_traced_memory()[0] - start
+    finally:
+        tracemalloc.stop()
+    assert grown < 20000
+    assert [sys.getrefcount(n) for n in names] == before
 
 
 @pytest.mark.parametrize("name", [b"game.sav", bytearray(b"game.sav"), 3, _Named(3), _Named(RuntimeError("no"))],
