@@ -758,25 +758,25 @@ def test_killed_saves_leave_a_valid_file_and_nothing_after_the_next_save(tmp_pat
     _check_valid_save(path)
 
 
-@pytest.mark.parametrize(
-    "name, swept",
-    [(".save-999999-7", True), (".save-1-0", True), (".save-notes", False), (".save-12-", False),
-     (".save-1-2.bak", False), ("save-1-2", False)],
-)
-def test_next_save_removes_leftovers_of_killed_saves_only(tmp_path, path, name, swept):
-    (tmp_path / name).write_bytes(b"partial")
-    (tmp_path / "sub").mkdir()
-    (tmp_path / "sub" / ".save-5-5").write_bytes(b"another folder")
-    assert hv.load_int(path, "k", 3) == 3 and (tmp_path / name).exists()  # readers leave it
-    assert hv.save_int(path, "k", 1)
-    assert (tmp_path / name).exists() != swept
-    assert (tmp_path / "sub" / ".save-5-5").exists()
+def test_next_save_replaces_the_leftover_of_a_killed_save(tmp_path, path):
+    # Saves into one folder take turns, so they all write ".ZANDREL_SAVE.tmp":
+    # a killed save leaves at most that file, and the next save reuses it.
+    leftover = tmp_path / ".ZANDREL_SAVE.tmp"
+    leftover.write_bytes(b"partial")
+    os.chmod(leftover, 0o400)
+    assert hv.load_int(path, "k", 3) == 3 and leftover.exists()  # readers leave it
+    assert hv.save_int(str(tmp_path / "other.sav"), "k", 1)      # any save into the folder
+    assert sorted(os.listdir(tmp_path)) == ["other.sav"]
+    assert os.stat(tmp_path / "other.sav").st_mode & 0o777 != 0o400
 
 
-def test_a_leftover_that_is_a_folder_stays(tmp_path, path):
-    (tmp_path / ".save-1-1").mkdir()
-    assert hv.save_int(path, "k", 1)
-    assert sorted(os.listdir(tmp_path)) == [".save-1-1", "game.sav"]
+@pytest.mark.parametrize("make", [os.mkdir, lambda p: os.symlink("elsewhere", p)], ids=["folder", "link"])
+def test_a_temporary_name_taken_by_something_else_is_left_alone(tmp_path, path, make):
+    make(tmp_path / ".ZANDREL_SAVE.tmp")
+    for i in range(3):
+        assert hv.save_int(path, "k", i)
+    assert sorted(os.listdir(tmp_path)) == [".ZANDREL_SAVE.tmp", "game.sav"]
+    assert read(path) == HEADER + b"k=2\n"
 
 
 # Files shared with other users keep their owner and mode.

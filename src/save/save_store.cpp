@@ -20,9 +20,9 @@
 // and then renamed over the old file; on any failure the old file stays as it
 // was. After a crash or power loss the file holds the old or the new content,
 // never a mix; only the very last save before a power loss may be undone (the
-// folder itself is not synced). A temporary file that a killed program left
-// behind is removed by the next save into that folder, which finds it while
-// holding the lock (no other save can be writing it then).
+// folder itself is not synced). Saves under the lock all use one temporary
+// name per folder, so what a killed program left behind is replaced by the
+// next save into that folder.
 //
 // A file that the replacement could not give its owner, group and mode back
 // (another user's file in a shared folder, or a folder where the writer may
@@ -30,7 +30,6 @@
 #include "save/save_store.h"
 #include "text/utf8.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,7 +48,7 @@ namespace {
 constexpr char kSaveHeader[] = "ZANDREL_SAVE";
 constexpr int kLineBufferBytes = 1200;  // one read gives at most 1199 bytes of a line
 constexpr int kMaxLinks = 40;           // links followed at most, as Linux does for a path
-constexpr char kTempPrefix[] = ".save-";  // temporary files: ".save-<pid>-<serial>"
+constexpr char kLockedTempName[] = ".ZANDREL_SAVE.tmp";  // the temporary file of a locked save
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -214,35 +213,30 @@ bool write_all(int fd, const std::string& data, off_t offset = 0) {
     return true;
 }
 
-// True for the name of a temporary file of a save: ".save-<digits>-<digits>".
-bool is_temp_name(const char* name) {
-    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
-    const char* p = name + sizeof kTempPrefix - 1;
-    for (int part = 0; part < 2; ++part) {
-        if (*p < '0' || *p > '9') return false;
-        while (*p >= '0' && *p <= '9') ++p;
-        if (part == 0 && *p++ != '-') return false;
-    }
-    return *p == '\0';
-}
-
-// Removes the temporary files of saves that never finished. Called with the
-// folder locked exclusively, when no save can be writing one.
-void sweep_temp_files(const SaveFile& save) {
-    const int fd = ::openat(save.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.' || !is_temp_name(entry->d_name)) continue;
+// Creates the temporary file of a save in the save's folder and puts its
+// name in `temp`. With the folder locked only one save writes there at a
+// time, so it always uses the one name kLockedTempName: whatever a killed
+// save left under that name is replaced by the next save. Without the lock
+// (or when that name is taken by something else) the name is made unique.
+int create_temp_file(const SaveFile& save, char (&temp)[64]) {
+    const int folder = save.folder.get();
+    if (save.locked) {
         struct stat st {};
-        if (::fstatat(save.folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(save.folder.get(), entry->d_name, 0);
+        if (::fstatat(folder, kLockedTempName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folder, kLockedTempName, 0);  // a killed save's leftover
+        const int fd = ::openat(folder, kLockedTempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            std::snprintf(temp, sizeof temp, "%s", kLockedTempName);
+            return fd;
+        }
     }
-    ::closedir(dir);
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(temp, sizeof temp, ".save-%ld-%u", static_cast<long>(::getpid()), serial++);
+        const int fd = ::openat(folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 // Rewrites the existing file over its old content, keeping its inode and so
@@ -272,20 +266,12 @@ bool replace_file(const SaveFile& save, const std::string& content) {
     // one that may not be written stays read-only for us too.
     if (existed && (!S_ISREG(st.st_mode) || ::faccessat(folder, name, W_OK, AT_EACCESS) != 0)) return false;
 
-    if (save.locked) sweep_temp_files(save);
-
-    static std::atomic<unsigned> serial{0};
     char temp[64];
-    Fd fd;
-    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        std::snprintf(temp, sizeof temp, "%s%ld-%u", kTempPrefix, static_cast<long>(::getpid()), serial++);
-        fd.reset(::openat(folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!fd && errno != EEXIST) {
-            // A folder we may not add files to: an existing writable file can still be rewritten.
-            return existed && (errno == EACCES || errno == EPERM) && rewrite_in_place(save, content);
-        }
+    Fd fd(create_temp_file(save, temp));
+    if (!fd) {
+        // A folder we may not add files to: an existing writable file can still be rewritten.
+        return existed && (errno == EACCES || errno == EPERM) && rewrite_in_place(save, content);
     }
-    if (!fd) return false;
 
     if (existed) {  // the new file takes over the old one's owner, group and mode
         struct stat now {};
