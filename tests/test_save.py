@@ -10,6 +10,7 @@ import re
 import runpy
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -593,6 +594,21 @@ def test_chains_of_links_up_to_the_system_limit(tmp_path):
     assert _every_writer(too_long) == [False] * 4
     assert hv.load_int(too_long, "k", 7) == 7
     assert _link_state(tmp_path / "long") == before
+
+
+def test_pipes_and_devices_read_as_missing(tmp_path):
+    # Reading a pipe would wait for a writer forever, and /dev/zero gives
+    # empty lines forever: only regular files are read. In a child process,
+    # so that a hang fails the test instead of stalling the run.
+    os.mkfifo(tmp_path / "pipe.sav")
+    (tmp_path / "zero.sav").symlink_to("/dev/zero")
+    script = ("import _holmvane as hv, sys\n"
+              "for name in sys.argv[1:]:\n"
+              "    assert hv.load_int(name, 'k', 5) == 5 and not hv.has_save_key(name, 'k')\n"
+              "    assert not hv.save_int(name, 'k', 1) and not hv.delete_save_key(name, 'k')\n")
+    subprocess.run([sys.executable, "-c", script, str(tmp_path / "pipe.sav"), str(tmp_path / "zero.sav")],
+                   check=True, timeout=60)
+    assert (tmp_path / "zero.sav").is_symlink() and stat.S_ISFIFO(os.stat(tmp_path / "pipe.sav").st_mode)
 
 
 def test_link_into_a_missing_folder_fails(tmp_path):
