@@ -83,10 +83,12 @@ def runtime_forms(obj):
 
 def normal_type(node):
     """An annotation as the binding library would print it: None-able texts
-    are plain str, any iterable of items is a list."""
+    are plain str, any iterable of items is a list, paths of either kind are
+    os.PathLike."""
     if node is None:
         return None
     text = ast.unparse(node)
+    text = text.replace("PathLike[str] | PathLike[bytes]", "os.PathLike")
     text = text.replace(" | None", "")
     text = re.sub(r"\b(collections\.abc\.|typing\.)", "", text)
     text = re.sub(r"\b(Iterable|Sequence|List)\[", "list[", text)

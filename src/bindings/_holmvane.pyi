@@ -3,8 +3,10 @@
 # compiled module carries no help of its own; this file is what an editor
 # shows. Colours are ints 0xAARRGGBB (0 ... 4294967295), every other int is a
 # signed 32-bit value. Text parameters typed `str | None` treat None as "".
+# File names typed with PathLike take a pathlib.Path as well as a str.
 
 from collections.abc import Iterable
+from os import PathLike
 from typing import Final, overload
 
 # Colours: 0xAARRGGBB, alpha in the top byte (255 opaque, 0 invisible).
@@ -288,7 +290,7 @@ class Zandrel(metaclass=_pybind11_type):
         """Width of the clip rectangle."""
     def get_clip_h(self) -> int:
         """Height of the clip rectangle."""
-    def screenshot(self, filename: str) -> None:
+    def screenshot(self, filename: str | PathLike[str] | PathLike[bytes]) -> None:
         """Save the picture as a 24-bit BMP file."""
 
     # Shapes.
@@ -526,23 +528,23 @@ class Zandrel(metaclass=_pybind11_type):
         """Tabs over a framed panel; (selected_tab, content x, content y, content w, content h)."""
 
 # Save files: small key=value text files.
-def save_int(filename: str, key: str, value: int) -> bool:
+def save_int(filename: str | PathLike[str] | PathLike[bytes], key: str, value: int) -> bool:
     """Store a whole number under key; True when saved."""
-def save_float(filename: str, key: str, value: float) -> bool:
+def save_float(filename: str | PathLike[str] | PathLike[bytes], key: str, value: float) -> bool:
     """Store a number (single precision) under key; True when saved."""
-def save_string(filename: str, key: str, value: str) -> bool:
+def save_string(filename: str | PathLike[str] | PathLike[bytes], key: str, value: str) -> bool:
     """Store a text under key; True when saved."""
-def load_int(filename: str, key: str, default_value: int = 0) -> int:
+def load_int(filename: str | PathLike[str] | PathLike[bytes], key: str, default_value: int = 0) -> int:
     """The whole number stored under key, or default_value."""
-def load_float(filename: str, key: str, default_value: float = 0.0) -> float:
+def load_float(filename: str | PathLike[str] | PathLike[bytes], key: str, default_value: float = 0.0) -> float:
     """The number stored under key, or default_value."""
-def load_string(filename: str, key: str, default_value: str = "") -> str:
+def load_string(filename: str | PathLike[str] | PathLike[bytes], key: str, default_value: str = "") -> str:
     """The text stored under key, or default_value."""
-def has_save_key(filename: str, key: str) -> bool:
+def has_save_key(filename: str | PathLike[str] | PathLike[bytes], key: str) -> bool:
     """True when the file holds key."""
-def delete_save_key(filename: str, key: str) -> bool:
+def delete_save_key(filename: str | PathLike[str] | PathLike[bytes], key: str) -> bool:
     """Remove key from the file; True when it was there and the file was rewritten."""
-def delete_save(filename: str) -> bool:
+def delete_save(filename: str | PathLike[str] | PathLike[bytes]) -> bool:
     """Delete the save file; True when it was removed."""
 
 # Utilities.
