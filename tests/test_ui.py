@@ -70,6 +70,25 @@ LOOKS = {
                                                 z.button(10, 4, 1, 1, "", 0xFFFFFFFF)],
                                 lambda r: [ref.button(r, 4, 4, 2, 20, None, 0xFF3366CC, "normal"),
                                            ref.button(r, 10, 4, 1, 1, "", 0xFFFFFFFF, "normal")]),
+    "toggle off hover": ((20, 20), lambda z: z.toggle_button(10, 10, 80, 24, "Music", False, 0xFF2E7D32),
+                         lambda r: ref.toggle_button(r, 10, 10, 80, 24, "Music", False, 0xFF2E7D32, "hover")),
+    "toggle on hover": ((20, 20), lambda z: z.toggle_button(10, 10, 80, 24, "Music", True, 0xFF2E7D32),
+                        lambda r: ref.toggle_button(r, 10, 10, 80, 24, "Music", True, 0xFF2E7D32, "hover")),
+    "toggle on": (OFF, lambda z: z.toggle_button(10, 10, 80, 24, "Music", True, 0x902E7D32),
+                  lambda r: ref.toggle_button(r, 10, 10, 80, 24, "Music", True, 0x902E7D32, "normal")),
+    "checkbox": (OFF, lambda z: [z.checkbox(4, 4, "Sound", False), z.checkbox(4, 30, "Sound", True),
+                                 z.checkbox(4, 60, None, True), z.checkbox(40, 60, "", False)],
+                 lambda r: [ref.checkbox(r, 4, 4, "Sound", False, "normal"),
+                            ref.checkbox(r, 4, 30, "Sound", True, "normal"),
+                            ref.checkbox(r, 4, 60, None, True, "normal"),
+                            ref.checkbox(r, 40, 60, "", False, "normal")]),
+    "checkbox hover on the caption": ((60, 10), lambda z: z.checkbox(4, 4, "Sound", True),
+                                      lambda r: ref.checkbox(r, 4, 4, "Sound", True, "hover")),
+    "checkbox two-line caption": ((5, 5), lambda z: z.checkbox(4, 4, "Two\nlines", False),
+                                  lambda r: ref.checkbox(r, 4, 4, "Two\nlines", False, "hover")),
+    "radio boxes": ((8, 40), lambda z: [z.radio_box(4, 4 + 30 * i, "Item %d" % i, 1, i) for i in range(3)],
+                    lambda r: [ref.radio_box(r, 4, 4 + 30 * i, "Item %d" % i, i == 1,
+                                             "hover" if i == 1 else "normal") for i in range(3)]),
 }
 
 
@@ -107,6 +126,23 @@ def test_worked_colours(pair):
     z.button(0, 0, 16, 16, "I", 0xFF808080)
     z.button(20, 0, 16, 16, "I", 0xFFC0C0C0)
     assert z.get_pixel(6, 4) == 0xFFFFFFFF and z.get_pixel(26, 4) == 0xFF000000
+
+
+def test_a_press_free_frame_returns_the_state_as_passed(engine, closed_engine):
+    for z in (engine, closed_engine):
+        assert z.checkbox(0, 0, "A", True) == (False, True)
+        assert z.checkbox(0, 0, None, 0) == (False, False)
+        assert z.radio_box(0, 0, "A", 7, 2) == (False, 7)
+        assert z.toggle_button(0, 0, 50, 20, "A", True, 0xFF000000) == (False, True)
+        assert z.toggle_button(x=0, y=0, w=10, h=10, text="a", toggled=True, color=1) == (False, True)
+        assert z.checkbox(x=0, y=0, text="a", checked=True) == (False, True)
+        assert z.radio_box(x=0, y=0, text="a", value=3, index=1) == (False, 3)
+        assert z.toggle_button(0, 0, 0, 10, "a", True, 1) == (False, True)
+        assert z.toggle_button(0, 0, 10, -1, "a", False, 1) == (False, False)
+    for bad in [lambda: engine.checkbox(0, 0, "a", "yes"), lambda: engine.checkbox(0, 0, "a", [1]),
+                lambda: engine.radio_box(0, 0, "a", 0)]:
+        with pytest.raises(TypeError):
+            bad()
 
 
 def test_button_bad_input(pair, closed_engine):

@@ -29,7 +29,22 @@ void bind_widgets(py::class_<Engine>& z) {
         Ui ui = ui_of(e);
         return button(ui, e.canvas, x, y, w, h, text.ptr, color);
     }, "x"_a, "y"_a, "w"_a, "h"_a, "text"_a, "color"_a);
-    // (checkbox, radio_box, toggle_button register here)
+    z.def("checkbox", [](Engine& e, int32_t x, int32_t y, Text text, bool checked) {
+        Ui ui = ui_of(e);
+        const bool clicked = checkbox(ui, e.canvas, x, y, text.ptr, checked);
+        return std::make_tuple(clicked, checked);
+    }, "x"_a, "y"_a, "text"_a, "checked"_a);
+    z.def("radio_box", [](Engine& e, int32_t x, int32_t y, Text text, int32_t value, int32_t index) {
+        Ui ui = ui_of(e);
+        const bool changed = radio_box(ui, e.canvas, x, y, text.ptr, value, index);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "text"_a, "value"_a, "index"_a);
+    z.def("toggle_button", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, Text text, bool toggled,
+                              uint32_t color) {
+        Ui ui = ui_of(e);
+        const bool clicked = toggle_button(ui, e.canvas, x, y, w, h, text.ptr, toggled, color);
+        return std::make_tuple(clicked, toggled);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "text"_a, "toggled"_a, "color"_a);
 
     // (slider, progress_bar, spinner register here)
 
