@@ -13,6 +13,8 @@
 
 #include "bindings/conversions.h"
 #include "ui/buttons.h"
+#include "ui/text_input.h"
+#include "ui/value_widgets.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -46,11 +48,32 @@ void bind_widgets(py::class_<Engine>& z) {
         return std::make_tuple(clicked, toggled);
     }, "x"_a, "y"_a, "w"_a, "h"_a, "text"_a, "toggled"_a, "color"_a);
 
-    // (slider, progress_bar, spinner register here)
+    z.def("slider", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t value, int32_t min_val, int32_t max_val) {
+        Ui ui = ui_of(e);
+        const bool changed = slider(ui, e.canvas, x, y, w, value, min_val, max_val);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "w"_a, "value"_a, "min_val"_a, "max_val"_a);
+    z.def("progress_bar", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int32_t value, int32_t max_val,
+                             uint32_t color) { progress_bar(e.canvas, x, y, w, h, value, max_val, color); },
+          "x"_a, "y"_a, "w"_a, "h"_a, "value"_a, "max_val"_a, "color"_a);
+    z.def("spinner", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t value, int32_t min_val, int32_t max_val,
+                        int32_t step) {
+        Ui ui = ui_of(e);
+        const bool changed = spinner(ui, e.canvas, x, y, w, value, min_val, max_val, step);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "w"_a, "value"_a, "min_val"_a, "max_val"_a, "step"_a);
 
     // (separator, label, v_separator register here)
 
-    // (text_input registers here)
+    // The text comes back cut to 255 bytes at the last whole character, so
+    // it always decodes, also when nothing was typed.
+    z.def("text_input", [](Engine& e, int32_t x, int32_t y, int32_t w, Text buffer, bool focused) {
+        char text[kTextInputCapacity + 1];
+        load_text_input(text, buffer.ptr, buffer.size);
+        Ui ui = ui_of(e);
+        const bool changed = text_input(ui, e.canvas, x, y, w, text, focused);
+        return std::make_tuple(changed, py::str(text), focused);
+    }, "x"_a, "y"_a, "w"_a, "buffer"_a, "focused"_a);
 
     // (dropdown, tab_bar, tooltip register here)
 
@@ -58,7 +81,11 @@ void bind_widgets(py::class_<Engine>& z) {
 
     // (list_box, collapsible, color_picker register here)
 
-    // (knob registers here)
+    z.def("knob", [](Engine& e, int32_t x, int32_t y, int32_t size, int32_t value, int32_t min_val, int32_t max_val) {
+        Ui ui = ui_of(e);
+        const bool changed = knob(ui, e.canvas, x, y, size, value, min_val, max_val);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "size"_a, "value"_a, "min_val"_a, "max_val"_a);
 
     // (menu, tab_panel register here)
 }
