@@ -328,3 +328,48 @@ def test_the_panel_matches_the_golden_picture(eng, tmp_path):
     if diff:
         got.save(str(tmp_path / "panel.png"))
     assert diff is None, "the panel differs from %s inside %r (see %s)" % (widget_panel.GOLDEN, diff, tmp_path)
+
+
+def test_the_showcase_settings_scene_keeps_the_name_in_the_save_file(eng, tmp_path):
+    import sys
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples"))
+    try:
+        import showcase_settings as scene
+    finally:
+        sys.path.pop(0)
+    save = str(tmp_path / "settings.sav")
+    scene.SETTINGS.__init__()
+    scene.SETTINGS.name = ""
+    scene.SAVE_PATH[0] = save
+
+    def run_until(cond, what):
+        for _ in range(300):
+            eng.update()
+            scene.draw_settings_scene(eng, 0.0)
+            if cond():
+                return
+        raise AssertionError("the scene never showed " + what)
+
+    def click(x, y, until, what):
+        point(eng, x, y)
+        eng.x.button_down(1)
+        run_until(lambda: eng.is_mouse_down(0), "the press")
+        eng.x.button_up(1)
+        run_until(until, what)
+
+    click(100, 30, lambda: scene.SETTINGS.typing, "the name field focused")
+    for keysym, want in [("z", "Z"), ("o", "ZO"), ("e", "ZOE")]:
+        eng.x.key_down(keysym)
+        run_until(lambda: scene.SETTINGS.name == want, want)
+        eng.x.key_up(keysym)
+    point(eng, 60, 58)                                      # the speed slider's left end
+    eng.x.button_down(1)
+    run_until(lambda: scene.SETTINGS.speed == 0, "the speed dragged to 0")
+    assert not scene.SETTINGS.typing                        # the press outside took the keyboard away
+    point(eng, 300, 60)
+    run_until(lambda: scene.SETTINGS.speed == 300, "the speed dragged to 300")
+    eng.x.button_up(1)
+    run_until(lambda: not eng.is_mouse_down(0), "the release")
+    click(90, 190, lambda: scene.SETTINGS.saved_frames > 0, "Saved")
+    assert hv.load_string(save, "player_name", "") == "ZOE"
+    assert hv.load_int(save, "speed", 0) == 300
