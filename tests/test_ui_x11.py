@@ -291,6 +291,19 @@ def test_text_input_limit_and_whole_characters(eng):
     assert typed(eng, "BackSpace", hv.KEY_BACK, field("")) == [False, "", True]
 
 
+def test_the_caret_stays_inside_a_field_its_text_overflows(eng):
+    long = ("text_input", 10, 20, 100, "ABCDEFGHIJKLMNOPQRST", False)
+    point(eng, 50, 30)
+    press(eng, long)
+    release(eng)
+    focused = ("text_input", 10, 20, 100, "ABCDEFGHIJKLMNOPQRST", True)
+    looks = set()
+    for _ in range(80):
+        eng.calls(("update",), focused)
+        looks.add(pixel(eng, 108, 28))              # x + 98: the caret's last place inside
+    assert looks == {0xFFFFFFFF, 0xFF242C44}          # shown and hidden in turn
+
+
 def test_clicking_a_second_input_moves_the_keyboard(eng):
     first, second = ("text_input", 10, 20, 120, "ONE", True), ("text_input", 10, 60, 120, "TWO", False)
     point(eng, 30, 30)
