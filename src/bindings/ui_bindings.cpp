@@ -77,7 +77,11 @@ void bind_widgets(py::class_<Engine>& z) {
 
     // (dropdown, tab_bar, tooltip register here)
 
-    // (image_button registers here)
+    z.def("image_button", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sprite_id,
+                             uint32_t color) {
+        Ui ui = ui_of(e);
+        return image_button(ui, e.canvas, e.sprites, x, y, w, h, sprite_id, color);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "sprite_id"_a, "color"_a);
 
     // (list_box, collapsible, color_picker register here)
 
