@@ -70,6 +70,70 @@ LOOKS = {
                                                 z.button(10, 4, 1, 1, "", 0xFFFFFFFF)],
                                 lambda r: [ref.button(r, 4, 4, 2, 20, None, 0xFF3366CC, "normal"),
                                            ref.button(r, 10, 4, 1, 1, "", 0xFFFFFFFF, "normal")]),
+    "toggle off hover": ((20, 20), lambda z: z.toggle_button(10, 10, 80, 24, "Music", False, 0xFF2E7D32),
+                         lambda r: ref.toggle_button(r, 10, 10, 80, 24, "Music", False, 0xFF2E7D32, "hover")),
+    "toggle on hover": ((20, 20), lambda z: z.toggle_button(10, 10, 80, 24, "Music", True, 0xFF2E7D32),
+                        lambda r: ref.toggle_button(r, 10, 10, 80, 24, "Music", True, 0xFF2E7D32, "hover")),
+    "toggle on": (OFF, lambda z: z.toggle_button(10, 10, 80, 24, "Music", True, 0x902E7D32),
+                  lambda r: ref.toggle_button(r, 10, 10, 80, 24, "Music", True, 0x902E7D32, "normal")),
+    "checkbox": (OFF, lambda z: [z.checkbox(4, 4, "Sound", False), z.checkbox(4, 30, "Sound", True),
+                                 z.checkbox(4, 60, None, True), z.checkbox(40, 60, "", False)],
+                 lambda r: [ref.checkbox(r, 4, 4, "Sound", False, "normal"),
+                            ref.checkbox(r, 4, 30, "Sound", True, "normal"),
+                            ref.checkbox(r, 4, 60, None, True, "normal"),
+                            ref.checkbox(r, 40, 60, "", False, "normal")]),
+    "checkbox hover on the caption": ((60, 10), lambda z: z.checkbox(4, 4, "Sound", True),
+                                      lambda r: ref.checkbox(r, 4, 4, "Sound", True, "hover")),
+    "checkbox two-line caption": ((5, 5), lambda z: z.checkbox(4, 4, "Two\nlines", False),
+                                  lambda r: ref.checkbox(r, 4, 4, "Two\nlines", False, "hover")),
+    "radio boxes": ((8, 40), lambda z: [z.radio_box(4, 4 + 30 * i, "Item %d" % i, 1, i) for i in range(3)],
+                    lambda r: [ref.radio_box(r, 4, 4 + 30 * i, "Item %d" % i, i == 1,
+                                             "hover" if i == 1 else "normal") for i in range(3)]),
+    "slider": (OFF, lambda z: [z.slider(0, 0, 216, 50, 0, 100), z.slider(10, 30, 100, 100, 100, 0),
+                               z.slider(10, 50, 100, -500, 0, 100), z.slider(10, 70, 100, 7, 7, 7),
+                               z.slider(30, 90, 10, 3, 0, 10)],
+               lambda r: [ref.slider(r, 0, 0, 216, 50, 0, 100, "normal"),
+                          ref.slider(r, 10, 30, 100, 100, 100, 0, "normal"),
+                          ref.slider(r, 10, 50, 100, -500, 0, 100, "normal"),
+                          ref.slider(r, 10, 70, 100, 7, 7, 7, "normal"),
+                          ref.slider(r, 30, 90, 10, 3, 0, 10, "normal")]),
+    "slider hover, full 32-bit range": ((20, 40), lambda z: z.slider(10, 35, 120, 0, I32_MIN, I32_MAX),
+                                        lambda r: ref.slider(r, 10, 35, 120, 0, I32_MIN, I32_MAX, "hover")),
+    "knobs": (OFF, lambda z: [z.knob(0, 0, 40, 0, 0, 100), z.knob(50, 0, 40, 50, 0, 100),
+                              z.knob(100, 0, 40, 100, 100, 0), z.knob(10, 60, 10, 5, 0, 10),
+                              z.knob(40, 60, 50, 250, 0, 100), z.knob(100, 60, 41, -1, I32_MIN, I32_MAX)],
+              lambda r: [ref.knob(r, 0, 0, 40, 0, 0, 100, "normal"), ref.knob(r, 50, 0, 40, 50, 0, 100, "normal"),
+                         ref.knob(r, 100, 0, 40, 100, 100, 0, "normal"), ref.knob(r, 10, 60, 10, 5, 0, 10, "normal"),
+                         ref.knob(r, 40, 60, 50, 250, 0, 100, "normal"),
+                         ref.knob(r, 100, 60, 41, -1, I32_MIN, I32_MAX, "normal")]),
+    "knob hover": ((20, 20), lambda z: z.knob(0, 0, 40, 30, 0, 100),
+                   lambda r: ref.knob(r, 0, 0, 40, 30, 0, 100, "hover")),
+    "spinners": ((10, 10), lambda z: [z.spinner(0, 0, 100, 42, 0, 100, 1), z.spinner(0, 40, 40, -7, 0, 9, 0),
+                                      z.spinner(0, 80, 150, I32_MIN, I32_MIN, I32_MAX, 5)],
+                 lambda r: [ref.spinner(r, 0, 0, 100, 42, "hover"), ref.spinner(r, 0, 40, 40, -7),
+                            ref.spinner(r, 0, 80, 150, I32_MIN)]),
+    "spinner plus hover": ((90, 50), lambda z: z.spinner(10, 40, 100, 3, 0, 9, 1),
+                           lambda r: ref.spinner(r, 10, 40, 100, 3, "normal", "hover")),
+    "progress bars": (OFF, lambda z: [z.progress_bar(0, 0, 102, 10, 50, 100, 0xFF3CB371),
+                                      z.progress_bar(0, 14, 102, 12, 49, 100, 0xFF3CB371),
+                                      z.progress_bar(0, 30, 60, 14, -5, 100, 0xFFFF0000),
+                                      z.progress_bar(0, 50, 60, 14, 500, 100, 0x80FF0000),
+                                      z.progress_bar(0, 70, 80, 2, 5, 10, 0xFF0000FF),
+                                      z.progress_bar(0, 80, 150, 14, I32_MAX, I32_MAX, 0xFFFFD700),
+                                      z.progress_bar(0, 100, 150, 14, 3, -4, 0xFFFFD700)],
+                      lambda r: [ref.progress_bar(r, 0, 0, 102, 10, 50, 100, 0xFF3CB371),
+                                 ref.progress_bar(r, 0, 14, 102, 12, 49, 100, 0xFF3CB371),
+                                 ref.progress_bar(r, 0, 30, 60, 14, -5, 100, 0xFFFF0000),
+                                 ref.progress_bar(r, 0, 50, 60, 14, 500, 100, 0x80FF0000),
+                                 ref.progress_bar(r, 0, 70, 80, 2, 5, 10, 0xFF0000FF),
+                                 ref.progress_bar(r, 0, 80, 150, 14, I32_MAX, I32_MAX, 0xFFFFD700),
+                                 ref.progress_bar(r, 0, 100, 150, 14, 3, -4, 0xFFFFD700)]),
+    "text inputs": ((20, 50), lambda z: [z.text_input(0, 0, 100, "NAME", False),
+                                         z.text_input(0, 40, 100, "ABCDEFGHIJKLMNOPQRST", False),
+                                         z.text_input(0, 80, 100, None, True)],
+                    lambda r: [ref.text_input(r, 0, 0, 100, "NAME", False, False),
+                               ref.text_input(r, 0, 40, 100, "ABCDEFGHIJKLMNOPQRST", False, True),
+                               ref.text_input(r, 0, 80, 100, "", True, False, caret_at=0)]),
 }
 
 
@@ -82,8 +146,10 @@ def test_looks_match_their_description(pair, name):
     pair.same()
 
 
-def test_a_button_partly_outside_the_clip_rectangle(pair):
-    pointer, widget, reference = LOOKS["button translucent"]
+@pytest.mark.parametrize("name", ["button translucent", "checkbox", "radio boxes", "knobs", "spinners",
+                                  "progress bars", "text inputs", "slider"])
+def test_widgets_partly_outside_the_clip_rectangle(pair, name):
+    pointer, widget, reference = LOOKS[name]
     pair.point(*pointer)
     pair.clip(7, 9, 45, 60)
     widget(pair.z)
@@ -98,8 +164,8 @@ def test_worked_colours(pair):
     pair.point(50, 70)
     z.button(0, 60, 100, 30, "OK", 0xFF3366CC)
     assert z.get_pixel(10, 70) == 0xFF5781D5
-    # The bevel of the face 0xFFB6B6B6.
-    z.button(120, 0, 16, 16, None, 0xFFB6B6B6)
+    # The bevel of the face 0xFFB6B6B6: the checkbox box at (120, 0).
+    z.checkbox(120, 0, None, False)
     assert [z.get_pixel(128, y) for y in (0, 1, 8, 14, 15)] == [0xFFD6D6D6, 0xFFC6C6C6, 0xFFB6B6B6, 0xFF8E8E8E,
                                                                 0xFF666666]
     # Caption contrast: 0xFF808080 takes white text, 0xFFC0C0C0 black text.
@@ -109,15 +175,119 @@ def test_worked_colours(pair):
     assert z.get_pixel(6, 4) == 0xFFFFFFFF and z.get_pixel(26, 4) == 0xFF000000
 
 
-def test_button_bad_input(pair, closed_engine):
-    assert closed_engine.button(0, 0, 10, 10, "a", 1) is False
-    assert closed_engine.button(x=0, y=0, w=10, h=10, text="a", color=1) is False
+def test_a_press_free_frame_returns_the_state_as_passed(engine):
+    z = engine
+    assert z.button(0, 0, 50, 20, "A", 0xFF000000) is False
+    assert z.checkbox(0, 0, "A", True) == (False, True)
+    assert z.checkbox(0, 0, "A", 0) == (False, False)
+    assert z.radio_box(0, 0, "A", 7, 2) == (False, 7)
+    assert z.toggle_button(0, 0, 50, 20, "A", True, 0xFF000000) == (False, True)
+    # Values outside their range come back as they were passed.
+    assert z.slider(0, 0, 100, 500, 0, 100) == (False, 500)
+    assert z.knob(0, 0, 40, -9, 0, 100) == (False, -9)
+    assert z.spinner(0, 0, 100, 1000, 0, 10, 1) == (False, 1000)
+    assert z.text_input(0, 0, 100, "Ab", False) == (False, "Ab", False)
+    assert z.text_input(0, 0, 100, None, True) == (False, "", True)
+    assert z.progress_bar(0, 0, 10, 10, 1, 2, 0xFFFFFFFF) is None
+
+
+def test_every_parameter_by_keyword(engine):
+    z = engine
+    assert z.button(x=0, y=0, w=10, h=10, text="a", color=1) is False
+    assert z.toggle_button(x=0, y=0, w=10, h=10, text="a", toggled=True, color=1) == (False, True)
+    assert z.checkbox(x=0, y=0, text="a", checked=True) == (False, True)
+    assert z.radio_box(x=0, y=0, text="a", value=3, index=1) == (False, 3)
+    assert z.slider(x=0, y=0, w=50, value=5, min_val=0, max_val=9) == (False, 5)
+    assert z.knob(x=0, y=0, size=20, value=5, min_val=0, max_val=9) == (False, 5)
+    assert z.spinner(x=0, y=0, w=80, value=5, min_val=0, max_val=9, step=2) == (False, 5)
+    assert z.progress_bar(x=0, y=0, w=50, h=8, value=5, max_val=9, color=1) is None
+    assert z.text_input(x=0, y=0, w=50, buffer="x", focused=False) == (False, "x", False)
+
+
+@pytest.mark.parametrize("call", [
+    lambda z: z.button(0.5, 0, 10, 10, "a", 1),
+    lambda z: z.button(0, 0, 10, 10, b"a", 1),
+    lambda z: z.button(0, 0, 10, 10, "a", -1),
+    lambda z: z.button(0, 0, 10, 10, "a", 2**32),
+    lambda z: z.checkbox(0, 0, "a", "yes"),
+    lambda z: z.checkbox(0, 0, "a", [1]),
+    lambda z: z.slider(0, 0, 2**31, 0, 0, 1),
+    lambda z: z.slider(0, 0, 10, float("nan"), 0, 1),
+    lambda z: z.knob(0, 0, 10, float("inf"), 0, 1),
+    lambda z: z.spinner(0, 0, 10, 0, 0, 1, 1.0),
+    lambda z: z.progress_bar(0, 0, 10, 10, 0, 1, 1.5),
+    lambda z: z.text_input(0, 0, 10, 5, False),
+    lambda z: z.text_input(0, 0, 10, "\ud800", False),
+    lambda z: z.radio_box(0, 0, "a", 0),
+    lambda z: z.button(0, 0, 10, 10, "a", 1, colour=2),
+])
+def test_arguments_that_cannot_be_converted_are_refused(engine, call):
+    with pytest.raises(TypeError):
+        call(engine)
+
+
+def test_before_open_widgets_draw_nothing_and_report_nothing(closed_engine):
+    z = closed_engine
+    assert z.button(0, 0, 10, 10, "a", 1) is False
+    assert z.toggle_button(0, 0, 10, 10, None, True, 1) == (False, True)
+    assert z.checkbox(0, 0, None, False) == (False, False)
+    assert z.radio_box(0, 0, None, 0, 1) == (False, 0)
+    assert z.slider(0, 0, 100, 3, 0, 10) == (False, 3)
+    assert z.knob(0, 0, 40, 3, 0, 10) == (False, 3)
+    assert z.spinner(0, 0, 100, 3, 0, 10, 1) == (False, 3)
+    assert z.progress_bar(0, 0, 100, 10, 3, 10, 1) is None
+    assert z.text_input(0, 0, 100, "A" * 300, True) == (False, "A" * 255, True)
+
+
+def test_zero_and_negative_sizes_draw_nothing(pair):
     z = pair.z
     for w, h in [(0, 10), (10, 0), (-5, 10), (10, -5), (I32_MIN, I32_MIN)]:
         assert z.button(10, 10, w, h, "a", 0xFFFFFFFF) is False
-    for x, y in [(I32_MAX, I32_MAX), (I32_MIN, I32_MIN), (I32_MAX - 20, 5), (I32_MIN, 5)]:
-        z.button(x, y, I32_MAX, 40, "Far", 0xFF3366CC)
+        assert z.toggle_button(10, 10, w, h, "a", True, 0xFFFFFFFF) == (False, True)
+        assert z.progress_bar(10, 10, w, h, 5, 10, 0xFFFFFFFF) is None
+    for size in (0, -1, I32_MIN):
+        assert z.slider(10, 10, size, 5, 0, 10) == (False, 5)
+        assert z.knob(10, 10, size, 5, 0, 10) == (False, 5)
+        assert z.spinner(10, 10, size, 5, 0, 10, 1) == (False, 5)
+        assert z.text_input(10, 10, size, "x" * 300, True) == (False, "x" * 255, True)
     pair.same()
-    for bad in [(0.5, 0, 10, 10, "a", 1), (0, 0, 10, 10, b"a", 1), (0, 0, 10, 10, "a", -1)]:
-        with pytest.raises(TypeError):
-            z.button(*bad)
+
+
+@pytest.mark.parametrize("x, y", [(I32_MAX, I32_MAX), (I32_MIN, I32_MIN), (I32_MAX - 20, 5), (I32_MIN, 5)])
+def test_widgets_at_the_ends_of_the_coordinate_range_draw_nothing_visible(pair, x, y):
+    z, big = pair.z, I32_MAX
+    z.button(x, y, big, 40, "Far", 0xFF3366CC)
+    z.toggle_button(x, y, big, big, "Far", True, 0xFF3366CC)
+    z.checkbox(x, y, "Far", True)
+    z.radio_box(x, y, "Far", 0, 0)
+    z.slider(x, y, big, I32_MAX, I32_MIN, I32_MAX)
+    z.knob(x, y, big, 0, 0, 1)
+    z.spinner(x, y, big, I32_MAX, 0, I32_MAX, I32_MAX)
+    z.progress_bar(x, y, big, big, I32_MAX, 1, 0xFFFFFFFF)
+    assert z.text_input(x, y, big, "Far", True) == (False, "Far", True)
+    pair.same()
+
+
+def test_huge_sizes_and_values_draw_what_is_visible(pair):
+    big = I32_MAX
+    pair.z.progress_bar(-3, 0, big, 30, big, big, 0xFFFFD700)
+    ref.progress_bar(pair.ref, -3, 0, big, 30, big, big, 0xFFFFD700)
+    pair.z.slider(0, 34, big, I32_MIN, I32_MIN, I32_MAX)
+    ref.slider(pair.ref, 0, 34, big, I32_MIN, I32_MIN, I32_MAX, "normal")
+    pair.z.button(-30, 60, big, 20, "Wide", 0xFF3366CC)
+    ref.button(pair.ref, -30, 60, big, 20, "Wide", 0xFF3366CC, "normal")
+    pair.z.text_input(0, 90, big, "ABC", True)
+    ref.text_input(pair.ref, 0, 90, big, "ABC", True, False, caret_at=0)
+    pair.z.knob(100, 20, 3000, 7, 0, 9)
+    ref.knob(pair.ref, 100, 20, 3000, 7, 0, 9, "normal")
+    pair.same()
+
+
+def test_text_comes_back_cut_at_255_bytes_on_a_whole_character(engine):
+    z = engine
+    assert z.text_input(0, 0, 50, "A" * 300, False) == (False, "A" * 255, False)
+    # 127 two-byte characters fill 254 bytes; the 128th would be cut in half.
+    assert z.text_input(0, 0, 50, "é" * 200, False)[1] == "é" * 127
+    assert z.text_input(0, 0, 50, "A" + "€" * 100, False)[1] == "A" + "€" * 84
+    assert z.text_input(0, 0, 50, "AB" + "😀" * 80, False)[1] == "AB" + "😀" * 63
+    assert z.text_input(0, 0, 50, "ab\0cd", False)[1] == "ab"   # a C text ends at its NUL

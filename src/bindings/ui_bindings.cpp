@@ -16,6 +16,8 @@
 #include "ui/lists.h"
 #include "ui/pickers.h"
 #include "ui/tabs.h"
+#include "ui/text_input.h"
+#include "ui/value_widgets.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -32,9 +34,37 @@ void bind_widgets(py::class_<Engine>& z) {
         Ui ui = ui_of(e);
         return button(ui, e.canvas, x, y, w, h, text.ptr, color);
     }, "x"_a, "y"_a, "w"_a, "h"_a, "text"_a, "color"_a);
-    // (checkbox, radio_box, toggle_button register here)
+    z.def("checkbox", [](Engine& e, int32_t x, int32_t y, Text text, bool checked) {
+        Ui ui = ui_of(e);
+        const bool clicked = checkbox(ui, e.canvas, x, y, text.ptr, checked);
+        return std::make_tuple(clicked, checked);
+    }, "x"_a, "y"_a, "text"_a, "checked"_a);
+    z.def("radio_box", [](Engine& e, int32_t x, int32_t y, Text text, int32_t value, int32_t index) {
+        Ui ui = ui_of(e);
+        const bool changed = radio_box(ui, e.canvas, x, y, text.ptr, value, index);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "text"_a, "value"_a, "index"_a);
+    z.def("toggle_button", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, Text text, bool toggled,
+                              uint32_t color) {
+        Ui ui = ui_of(e);
+        const bool clicked = toggle_button(ui, e.canvas, x, y, w, h, text.ptr, toggled, color);
+        return std::make_tuple(clicked, toggled);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "text"_a, "toggled"_a, "color"_a);
 
-    // (slider, progress_bar, spinner register here)
+    z.def("slider", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t value, int32_t min_val, int32_t max_val) {
+        Ui ui = ui_of(e);
+        const bool changed = slider(ui, e.canvas, x, y, w, value, min_val, max_val);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "w"_a, "value"_a, "min_val"_a, "max_val"_a);
+    z.def("progress_bar", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int32_t value, int32_t max_val,
+                             uint32_t color) { progress_bar(e.canvas, x, y, w, h, value, max_val, color); },
+          "x"_a, "y"_a, "w"_a, "h"_a, "value"_a, "max_val"_a, "color"_a);
+    z.def("spinner", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t value, int32_t min_val, int32_t max_val,
+                        int32_t step) {
+        Ui ui = ui_of(e);
+        const bool changed = spinner(ui, e.canvas, x, y, w, value, min_val, max_val, step);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "w"_a, "value"_a, "min_val"_a, "max_val"_a, "step"_a);
 
     z.def("separator", [](Engine& e, int32_t x, int32_t y, int32_t w) { separator(e.canvas, x, y, w); },
           "x"_a, "y"_a, "w"_a);
@@ -44,7 +74,15 @@ void bind_widgets(py::class_<Engine>& z) {
     z.def("v_separator", [](Engine& e, int32_t x, int32_t y, int32_t h) { v_separator(e.canvas, x, y, h); },
           "x"_a, "y"_a, "h"_a);
 
-    // (text_input registers here)
+    // The text comes back cut to 255 bytes at the last whole character, so
+    // it always decodes, also when nothing was typed.
+    z.def("text_input", [](Engine& e, int32_t x, int32_t y, int32_t w, Text buffer, bool focused) {
+        char text[kTextInputCapacity + 1];
+        load_text_input(text, buffer.ptr, buffer.size);
+        Ui ui = ui_of(e);
+        const bool changed = text_input(ui, e.canvas, x, y, w, text, focused);
+        return std::make_tuple(changed, py::str(text), focused);
+    }, "x"_a, "y"_a, "w"_a, "buffer"_a, "focused"_a);
 
     // The list widgets take their items as a list of str (None items are
     // empty); the guards of empty lists and empty boxes are the engine's.
@@ -82,7 +120,11 @@ void bind_widgets(py::class_<Engine>& z) {
         return std::make_tuple(changed, selected_index);
     }, "x"_a, "y"_a, "colors"_a, "selected_index"_a);
 
-    // (knob registers here)
+    z.def("knob", [](Engine& e, int32_t x, int32_t y, int32_t size, int32_t value, int32_t min_val, int32_t max_val) {
+        Ui ui = ui_of(e);
+        const bool changed = knob(ui, e.canvas, x, y, size, value, min_val, max_val);
+        return std::make_tuple(changed, value);
+    }, "x"_a, "y"_a, "size"_a, "value"_a, "min_val"_a, "max_val"_a);
 
     z.def("menu", [](Engine& e, int32_t x, int32_t y, const TextList& items, bool open) {
         Ui ui = ui_of(e);

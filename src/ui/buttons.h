@@ -10,3 +10,15 @@
 
 // A push button with a centred caption; true on the frame it is clicked.
 bool button(Ui& ui, Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, const char* text, uint32_t color);
+
+// A two-state button; flips `toggled` when clicked and returns the click.
+bool toggle_button(Ui& ui, Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, const char* text, bool& toggled,
+                   uint32_t color);
+
+// A 16 x 16 box with an optional caption to its right (part of the hit
+// area); flips `checked` when clicked and returns the click.
+bool checkbox(Ui& ui, Canvas& c, int32_t x, int32_t y, const char* text, bool& checked);
+
+// One choice of a group that shares `value`: shows a dot when `value` is
+// `index`; a click sets `value` to `index` and returns whether it changed.
+bool radio_box(Ui& ui, Canvas& c, int32_t x, int32_t y, const char* text, int32_t& value, int32_t index);
