@@ -200,6 +200,10 @@ struct type_caster<TextList> {
 
     bool load(handle src, bool) {
         return load_list(src, value, [](PyObject* e, const char*& out) {
+            if (PyUnicode_CheckExact(e) && PyUnicode_IS_READY(e) && PyUnicode_IS_COMPACT_ASCII(e)) {
+                out = static_cast<const char*>(PyUnicode_DATA(e));  // ASCII is its own UTF-8, NUL-terminated
+                return true;
+            }
             type_caster<Text> text;
             if (!text.load(e, false)) return false;
             out = static_cast<Text&>(text).ptr;
@@ -214,6 +218,12 @@ struct type_caster<ColorList> {
 
     bool load(handle src, bool) {
         return load_list(src, value, [](PyObject* e, uint32_t& out) {
+            if (PyLong_CheckExact(e)) {  // the common case, without the general int path
+                int overflow = 0;
+                const long long v = PyLong_AsLongLongAndOverflow(e, &overflow);
+                out = static_cast<uint32_t>(v);
+                return !overflow && v >= 0 && v <= 0xFFFFFFFFll;
+            }
             type_caster<uint32_t> color;
             if (!color.load(e, false)) return false;
             out = static_cast<uint32_t>(color);
