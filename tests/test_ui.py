@@ -291,3 +291,16 @@ def test_text_comes_back_cut_at_255_bytes_on_a_whole_character(engine):
     assert z.text_input(0, 0, 50, "A" + "€" * 100, False)[1] == "A" + "€" * 84
     assert z.text_input(0, 0, 50, "AB" + "😀" * 80, False)[1] == "AB" + "😀" * 63
     assert z.text_input(0, 0, 50, "ab\0cd", False)[1] == "ab"   # a C text ends at its NUL
+
+
+def test_the_caret_blinks_on_the_frame_count(engine):
+    z = engine
+    seen = []
+    for frame in range(0, 91):
+        z.text_input(0, 0, 100, "", True)
+        seen.append(z.get_pixel(4, 10) == 0xFFFFFFFF)
+        z.update()
+    assert seen == [True] * 30 + [False] * 30 + [True] * 30 + [False]
+    z.open(320, 240, "again")                       # open starts the count again
+    z.text_input(0, 0, 100, "", True)
+    assert z.get_pixel(4, 10) == 0xFFFFFFFF

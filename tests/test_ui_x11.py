@@ -291,6 +291,19 @@ def test_text_input_limit_and_whole_characters(eng):
     assert typed(eng, "BackSpace", hv.KEY_BACK, field("")) == [False, "", True]
 
 
+def test_the_caret_stays_inside_a_field_its_text_overflows(eng):
+    long = ("text_input", 10, 20, 100, "ABCDEFGHIJKLMNOPQRST", False)
+    point(eng, 50, 30)
+    press(eng, long)
+    release(eng)
+    focused = ("text_input", 10, 20, 100, "ABCDEFGHIJKLMNOPQRST", True)
+    looks = set()
+    for _ in range(80):
+        eng.calls(("update",), focused)
+        looks.add(pixel(eng, 108, 28))              # x + 98: the caret's last place inside
+    assert looks == {0xFFFFFFFF, 0xFF242C44}          # shown and hidden in turn
+
+
 def test_clicking_a_second_input_moves_the_keyboard(eng):
     first, second = ("text_input", 10, 20, 120, "ONE", True), ("text_input", 10, 60, 120, "TWO", False)
     point(eng, 30, 30)
@@ -328,3 +341,48 @@ def test_the_panel_matches_the_golden_picture(eng, tmp_path):
     if diff:
         got.save(str(tmp_path / "panel.png"))
     assert diff is None, "the panel differs from %s inside %r (see %s)" % (widget_panel.GOLDEN, diff, tmp_path)
+
+
+def test_the_showcase_settings_scene_keeps_the_name_in_the_save_file(eng, tmp_path):
+    import sys
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples"))
+    try:
+        import showcase_settings as scene
+    finally:
+        sys.path.pop(0)
+    save = str(tmp_path / "settings.sav")
+    scene.SETTINGS.__init__()
+    scene.SETTINGS.name = ""
+    scene.SAVE_PATH[0] = save
+
+    def run_until(cond, what):
+        for _ in range(300):
+            eng.update()
+            scene.draw_settings_scene(eng, 0.0)
+            if cond():
+                return
+        raise AssertionError("the scene never showed " + what)
+
+    def click(x, y, until, what):
+        point(eng, x, y)
+        eng.x.button_down(1)
+        run_until(lambda: eng.is_mouse_down(0), "the press")
+        eng.x.button_up(1)
+        run_until(until, what)
+
+    click(100, 30, lambda: scene.SETTINGS.typing, "the name field focused")
+    for keysym, want in [("z", "Z"), ("o", "ZO"), ("e", "ZOE")]:
+        eng.x.key_down(keysym)
+        run_until(lambda: scene.SETTINGS.name == want, want)
+        eng.x.key_up(keysym)
+    point(eng, 60, 58)                                      # the speed slider's left end
+    eng.x.button_down(1)
+    run_until(lambda: scene.SETTINGS.speed == 0, "the speed dragged to 0")
+    assert not scene.SETTINGS.typing                        # the press outside took the keyboard away
+    point(eng, 300, 60)
+    run_until(lambda: scene.SETTINGS.speed == 300, "the speed dragged to 300")
+    eng.x.button_up(1)
+    run_until(lambda: not eng.is_mouse_down(0), "the release")
+    click(90, 190, lambda: scene.SETTINGS.saved_frames > 0, "Saved")
+    assert hv.load_string(save, "player_name", "") == "ZOE"
+    assert hv.load_int(save, "speed", 0) == 300
