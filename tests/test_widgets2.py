@@ -409,11 +409,13 @@ def test_item_lists_take_any_iterable_but_str_and_bytes(z, items):
     assert z.dropdown(0, 0, 100, items, 1, True) == (False, 1, True)
 
 
-@pytest.mark.parametrize("items", ["ab", b"ab", None, 5, ["a", 1], ["a", b"b"], [1.5], bytearray(b"ab")[:0] or 3])
-def test_item_lists_refuse_other_values(z, items):
-    for call in (lambda: z.dropdown(0, 0, 100, items, 0, True), lambda: z.list_box(0, 0, 100, 100, items, 0, 0),
-                 lambda: z.menu(0, 0, items, True), lambda: z.tab_bar(0, 0, 100, items, 0),
-                 lambda: z.tab_panel(0, 0, 100, 100, items, 0)):
+@pytest.mark.parametrize("make", [lambda: "ab", lambda: b"ab", lambda: None, lambda: 5, lambda: ["a", 1],
+                                  lambda: ["a", b"b"], lambda: [1.5], lambda: bytearray(b"ab"),
+                                  lambda: ("a", "\ud800"), lambda: (x for x in ["a", 1])])
+def test_item_lists_refuse_other_values(z, make):
+    for call in (lambda: z.dropdown(0, 0, 100, make(), 0, True), lambda: z.list_box(0, 0, 100, 100, make(), 0, 0),
+                 lambda: z.menu(0, 0, make(), True), lambda: z.tab_bar(0, 0, 100, make(), 0),
+                 lambda: z.tab_panel(0, 0, 100, 100, make(), 0)):
         with pytest.raises(TypeError):
             call()
 
