@@ -285,25 +285,20 @@ def test_tooltip_without_printable_text_draws_nothing(z, text):
     assert {z.get_pixel(x, y) for x in range(0, 80, 2) for y in range(0, 40, 2)} == {scenes.BACKGROUND}
 
 
-def test_label_centres_its_text_and_outlines_a_lighter_box(z, stage):
-    z.label(0, 0, 100, 20, "abcde", 0xFF000000, 0xFFFFFFFF)
-    got = pixels(z, 0, 0, 100, 20)
+@pytest.mark.parametrize("box, text, at", [
+    ((0, 0, 100, 20), "abcde", (30, 6)),        # centred: (100 - 40) / 2, (20 - 8) / 2
+    ((0, 0, 20, 6), "abcdef", (4, 2)),          # wider and taller than the box: from x + 4, y + 2
+    ((0, 0, 60, 30), "ab\ncd", (22, 6)),        # two lines, 18 high
+])
+def test_label_places_its_text_in_a_box_outlined_lighter(z, box, text, at):
+    z.label(*box, text, 0xFF000000, 0xFFFFFFFF)
+    got = pixels(z, 0, 0, 70, 32)
     z.clear(scenes.BACKGROUND)
-    z.fill_rect(0, 0, 100, 20, 0xFF000000)
-    z.draw_rect(0, 0, 100, 20, 0xFF1E1E1E)
-    z.draw_text(30, 6, "abcde", 0xFFFFFFFF)
-    assert got == pixels(z, 0, 0, 100, 20)
+    z.fill_rect(*box, 0xFF000000)
+    z.draw_rect(*box, 0xFF1E1E1E)               # lighten(black, 30)
+    z.draw_text(*at, text, 0xFFFFFFFF)
+    assert got == pixels(z, 0, 0, 70, 32)
     assert lighten(0xFF000000, 30) == 0xFF1E1E1E
-
-
-def test_label_text_wider_than_the_box_starts_4_in(z):
-    z.label(0, 0, 20, 6, "abcdef", 0xFF000000, 0xFFFFFFFF)
-    got = pixels(z, 0, 0, 60, 12)
-    z.clear(scenes.BACKGROUND)
-    z.fill_rect(0, 0, 20, 6, 0xFF000000)
-    z.draw_rect(0, 0, 20, 6, 0xFF1E1E1E)
-    z.draw_text(4, 2, "abcdef", 0xFFFFFFFF)
-    assert got == pixels(z, 0, 0, 60, 12)
 
 
 def test_separators_are_a_dark_and_a_light_line(z):
