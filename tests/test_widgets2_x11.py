@@ -69,11 +69,15 @@ class Frames:
 
 
 def test_dropdown_opens_picks_an_item_and_closes_on_a_click_outside(eng):
-    f = Frames(eng, lambda s: ("dropdown", 20, 20, 120, FRUIT, s[0], s[1]), lambda s, r: (r[1], r[2]), (0, False))
+    # A button drawn under where the list opens gets the same click: the
+    # list does not take the input from what lies beneath it.
+    f = Frames(eng, lambda s: ("dropdown", 20, 20, 120, FRUIT, s[0], s[1]), lambda s, r: (r[1], r[2]), (0, False),
+               queries=[("button", 20, 80, 120, 20, "Under", 0xFF3366CC)])
     at_press, at_release = f.click(40, 30)                       # the header: opens on the release
     assert at_press["result"] == [False, 0, False] and at_release["result"] == [False, 0, True]
     at_press, at_release = f.click(60, 20 + 25 + 2 * 18 + 9)     # the third item: picked on the release
     assert at_press["result"] == [False, 0, True] and at_release["result"] == [True, 2, False]
+    assert at_release["queries"] == [True]
     f.click(40, 30)
     assert f.state == (2, True)
     at_press, at_release = f.click(250, 200)                     # anywhere else: closes, picks nothing
