@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
+#include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
 #include "ui/widget_core.h"
 
@@ -122,6 +123,7 @@ public:
     Input input;
     UiState ui;
     Timing timing;
+    SpriteStore sprites;
     Scenes scenes;
 
 private:
