@@ -2,8 +2,8 @@
 
 draw_editor_scene(z, t) draws one frame for engine `z` at time `t`:
 - a tab panel with three pages: Ship, Levels and Options;
-- Ship: a colour picker that recolours a little ship drawn from shapes,
-  a collapsible section with its details;
+- Ship: a colour picker that recolours the body of a ship sprite, and a
+  collapsible section with its details;
 - Levels: a scrolling list of levels (mouse wheel, click to select) and a
   difficulty drop-down drawn last, so its open list lies on top;
 - Options: collapsible sections with labels and separators;
@@ -40,18 +40,48 @@ def _inside(z, x, y, w, h):
     return x <= mx < x + w and y <= my < y + h
 
 
+# The ship sprite, 16 x 16: B is the body, which the colour picker paints;
+# the other letters keep their colours and "." stays transparent.
+SHIP = [
+    ".......BB.......",
+    "......BBBB......",
+    "......BwwB......",
+    ".....BBwwBB.....",
+    ".....BBBBBB.....",
+    "....BBBBBBBB....",
+    "....BBBddBBB....",
+    "...BBBBddBBBB...",
+    "..BBBBBBBBBBBB..",
+    ".BBBBBBBBBBBBBB.",
+    "BBBBddBBBBddBBBB",
+    "BBB..dBBBBd..BBB",
+    "BB....BBBB....BB",
+    "......dddd......",
+    "......f..f......",
+    ".....ff..ff.....",
+]
+TRIM = {".": 0x00000000, "w": 0xFFE8F0FF, "d": 0xFF203048, "f": 0xFFFFB040}
+
+
+def _ship_sprite(z, color):
+    """The ship sprite of engine `z`, its body painted `color`: made on the
+    first call, repainted pixel by pixel whenever the colour changes."""
+    s = EDITOR
+    if s.get("sprite_of") != id(z):
+        s["sprite_of"], s["sprite"], s["painted"] = id(z), z.create_sprite(16, 16), None
+    if s["sprite"] >= 0 and s["painted"] != color:
+        for y, row in enumerate(SHIP):
+            for x, ch in enumerate(row):
+                z.set_sprite_pixel(s["sprite"], x, y, color if ch == "B" else TRIM[ch])
+        s["painted"] = color
+    return s["sprite"]
+
+
 def _draw_ship(z, x, y, color, t):
-    """A ship made of shapes, painted in `color` (the trim stays light)."""
-    bob = 0
-    if hasattr(z, "get_time"):
-        bob = int(2 * ((t * 2) % 2 > 1))
-    y += bob
-    z.fill_triangle(x + 30, y, x + 60, y + 50, x, y + 50, color)
-    z.fill_rect(x + 10, y + 50, 40, 10, color)
-    z.fill_circle(x + 30, y + 30, 7, 0xFFE8F0FF)
-    z.draw_circle(x + 30, y + 30, 7, 0xFF203048)
-    z.fill_triangle(x + 10, y + 60, x + 20, y + 60, x + 15, y + 70 + (int(t * 10) % 4), 0xFFFFB040)
-    z.fill_triangle(x + 40, y + 60, x + 50, y + 60, x + 45, y + 70 + (int(t * 10 + 2) % 4), 0xFFFFB040)
+    """The ship sprite at four times its size, bobbing; translucent body
+    colours blend with what lies behind."""
+    sprite = _ship_sprite(z, color)
+    z.draw_sprite_scaled(sprite, x, y + int(2 * ((t * 2) % 2 > 1)), 64, 64, hv.SPRITE_ALPHA)
 
 
 def _ship_page(z, s, x, y, w, h, t, tips):
@@ -59,7 +89,7 @@ def _ship_page(z, s, x, y, w, h, t, tips):
     if _inside(z, x, y, 162, 42):
         tips.append("Pick the ship's colour")
     color = SWATCHES[s["color"]] if 0 <= s["color"] < len(SWATCHES) else 0xFFFFFFFF
-    _draw_ship(z, x + w - 70, y + 4, color, t)
+    _draw_ship(z, x + w - 68, y, color, t)
     clicked, s["details"] = z.collapsible(x, y + 50, 170, "Details", s["details"])
     if _inside(z, x, y + 50, 170, 22):
         tips.append("Click to fold")
