@@ -171,6 +171,10 @@ def widget_breakdown(env):
     for name, stmt in PANEL_WIDGETS:
         print(f"| {name} | {per_call(stmt, env):.2f} |", flush=True)
     print(f"| (a call that does nothing: get_width) | {per_call('z.get_width()', env):.2f} |", flush=True)
+    long_lists(env)
+
+
+def long_lists(env):
     # Long lists: a list box shows 6 of its rows whatever its length, so past
     # the conversion of the Python list (one pointer per item) its cost stays
     # put; a menu measures every item for its width; an open drop-down draws
@@ -180,6 +184,8 @@ def widget_breakdown(env):
     print("|---|---:|")
     for name, stmt in [
         ("list_box, 10 items", "z.list_box(480, 30, 140, 120, PANEL_ITEMS, 2, 0)"),
+        ("list_box, 10,000 items, off the framebuffer (the list conversion alone)",
+         "z.list_box(480, 100000, 140, 120, LONG_ITEMS, 2, 0)"),
         ("list_box, 10,000 items, top", "z.list_box(480, 30, 140, 120, LONG_ITEMS, 2, 0)"),
         ("list_box, 10,000 items, scrolled to the end", "z.list_box(480, 30, 140, 120, LONG_ITEMS, 2, 9994)"),
         ("dropdown open, 10 items", "z.dropdown(320, 60, 140, PANEL_ITEMS, 1, True)"),
@@ -188,6 +194,8 @@ def widget_breakdown(env):
         ("menu, 100 items", "z.menu(480, 200, MENU_100, True)"),
         ("menu, closed, 100 items", "z.menu(480, 200, MENU_100, False)"),
         ("tab_bar, 10,000 tabs", "z.tab_bar(0, 300, 400000, LONG_ITEMS, 0)"),
+        ("color_picker, 10,000 colours, off the framebuffer (the list conversion alone)",
+         "z.color_picker(320, 100000, LONG_COLORS, 3)"),
         ("color_picker, 10,000 colours", "z.color_picker(320, 160, LONG_COLORS, 3)"),
     ]:
         print(f"| {name} | {per_call(stmt, env):.2f} |", flush=True)
