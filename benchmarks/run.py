@@ -55,6 +55,7 @@ def machine():
 # drawn with pygame-ce's primitives and its font (pygame-ce has no widgets).
 PANEL_WIDGETS = [
     ("button", "z.button(20, 20, 120, 28, 'Play', 0xFF3366CC)"),
+    ("image_button", "z.image_button(150, 20, 32, 28, icon, 0xFF3366CC)"),
     ("toggle_button", "z.toggle_button(20, 60, 120, 28, 'Music', True, 0xFF2E7D32)"),
     ("checkbox", "z.checkbox(20, 100, 'Sound', True)"),
     ("radio_box", "z.radio_box(20, 130, 'Easy', 1, 1)"),
@@ -88,7 +89,7 @@ PANEL_DATA = dict(
 )
 
 
-def pygame_panel(surf, pygame, font):
+def pygame_panel(surf, pygame, font, icon):
     """The panel's shapes and texts with pygame-ce: bevelled boxes as a fill and
     four lines, circles, and each caption rendered and blitted."""
     draw = pygame.draw
@@ -105,6 +106,7 @@ def pygame_panel(surf, pygame, font):
         surf.blit(font.render(t, False, (255, 255, 255)), pos)
 
     bevel((20, 20, 120, 28), 0x3366CC); text("Play", (64, 30))
+    bevel((150, 20, 32, 28), 0x3366CC); surf.blit(icon, (158, 26))
     bevel((20, 60, 120, 28), 0x2E7D32); text("Music", (60, 70))
     bevel((20, 100, 16, 16), 0xB6B6B6); surf.fill(0x444444, (24, 104, 8, 8)); text("Sound", (42, 104))
     draw.circle(surf, 0xB6B6B6, (28, 138), 8); draw.circle(surf, 0x666666, (28, 138), 8, 1)
@@ -161,8 +163,16 @@ def widget_rows(env):
     env.update(PANEL_DATA)
     env["ours_panel"] = compile("\n".join(stmt for _, stmt in PANEL_WIDGETS), "panel", "exec")
     env["pygame_panel"] = pygame_panel
-    return [(f"widget panel frame, {len(PANEL_WIDGETS)} widgets (pygame: the same shapes and texts)",
-             "exec(ours_panel)", "pygame_panel(surf, pygame, font)", None, 1)]
+    z = env["z"]
+    env["icon"] = z.create_sprite(16, 16)
+    for y in range(16):
+        for x in range(16):
+            z.set_sprite_pixel(env["icon"], x, y, 0xFF000000 | (x * 16) << 16 | (y * 16) << 8)
+    pg = env["pygame"]
+    env["pg_icon"] = pg.Surface((16, 16), 0, 32)
+    env["pg_icon"].fill(0x808000)
+    return [(f"widget panel frame, {len(PANEL_WIDGETS)} widgets (pygame: the same shapes, texts and picture)",
+             "exec(ours_panel)", "pygame_panel(surf, pygame, font, pg_icon)", None, 1)]
 
 
 def widget_breakdown(env):

@@ -22,6 +22,7 @@ import _holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF181C26
 LABEL = 0xFFC8D0E0
+BUTTON_FACE = 0xFF5A5F78
 ACCENTS = [("Gold", hv.COLOR_GOLD), ("Sky", hv.COLOR_SKY_BLUE), ("Pink", hv.COLOR_PINK)]
 
 
@@ -62,6 +63,21 @@ class Settings:
 
 SETTINGS = Settings()
 SAVE_PATH = [None]   # set by the showcase: where "Save" writes
+SPEAKER = {}         # engine -> its speaker sprite id, made on first use
+
+
+def speaker_sprite(z):
+    """A 16x16 speaker picture for the mute button, drawn pixel by pixel."""
+    if id(z) not in SPEAKER:
+        sid = z.create_sprite(16, 16)
+        for y in range(16):
+            for x in range(16):
+                body = 2 <= x <= 5 and 5 <= y <= 10
+                cone = 6 <= x <= 9 and abs(y - 7.5) <= x - 3
+                wave = x >= 11 and abs((x - 6) ** 2 + (y - 7.5) ** 2 - 36) < 6
+                z.set_sprite_pixel(sid, x, y, 0xFFFFFFFF if body or cone or wave else BUTTON_FACE)
+        SPEAKER[id(z)] = sid
+    return SPEAKER[id(z)]
 
 
 def apply_volume(z):
@@ -84,13 +100,16 @@ def draw_settings_scene(z, t):
     z.draw_text(8, 54, "Speed", LABEL)
     changed, s.speed = z.slider(56, 50, 160, s.speed, 0, 300)
     z.draw_text(224, 54, "%d%%" % s.speed, LABEL)
-    _, s.paused = z.toggle_button(264, 48, 48, 20, "Pause", s.paused, 0xFF5A5F78)
+    _, s.paused = z.toggle_button(264, 48, 48, 20, "Pause", s.paused, BUTTON_FACE)
 
     z.draw_text(8, 84, "Volume", LABEL)
     changed, s.volume = z.knob(60, 74, 32, s.volume, 0, 1000)
     if changed:
         apply_volume(z)
     z.progress_bar(104, 82, 112, 14, s.volume, 1000, s.accent_color)
+    if z.image_button(228, 76, 28, 26, speaker_sprite(z), BUTTON_FACE):   # mute, or back to full
+        s.volume = 1000 if s.volume == 0 else 0
+        apply_volume(z)
 
     z.draw_text(8, 120, "Accent", LABEL)
     for i, (label, color) in enumerate(ACCENTS):
@@ -105,7 +124,7 @@ def draw_settings_scene(z, t):
 
     if z.button(56, 180, 80, 24, "Save", s.accent_color) and SAVE_PATH[0]:
         s.saved_frames = 90 if s.save(SAVE_PATH[0]) else -90
-    if z.button(144, 180, 80, 24, "Defaults", 0xFF5A5F78):
+    if z.button(144, 180, 80, 24, "Defaults", BUTTON_FACE):
         keep = s.typing
         SETTINGS.__init__()
         s.typing = keep

@@ -12,6 +12,7 @@ import widget_reference as ref
 W, H = 160, 120
 BG = 0xFF203040
 I32_MIN, I32_MAX = -2**31, 2**31 - 1
+BLUE = 0xFF3366CC
 
 
 class Pair:
@@ -304,3 +305,55 @@ def test_the_caret_blinks_on_the_frame_count(engine):
     z.open(320, 240, "again")                       # open starts the count again
     z.text_input(0, 0, 100, "", True)
     assert z.get_pixel(4, 10) == 0xFFFFFFFF
+
+
+def picture_sprite(z, w, h):
+    """A w x h sprite on `z` whose pixels differ, with translucent, invisible
+    and colour-key pixels among them (all copied as they are)."""
+    sid = z.create_sprite(w, h)
+    for y in range(h):
+        for x in range(w):
+            alpha = (0xFF, 0x80, 0x00, 0xFF)[(x + y) % 4]
+            color = hv.COLORKEY_DEFAULT if (x, y) == (1, 1) else (alpha << 24 | (x * 37 % 256) << 16 | (y * 53 % 256) << 8 | 0x40)
+            z.set_sprite_pixel(sid, x, y, color)
+    return sid
+
+
+@pytest.mark.parametrize("button, size, pointer, look", [
+    ((10, 10, 40, 30), (16, 16), OFF, "normal"),
+    ((10, 10, 40, 30), (16, 16), (20, 20), "hover"),
+    ((20, 20, 32, 32), (40, 40), OFF, "normal"),        # bigger than the button: corner at (16, 16)
+    ((20, 20, 16, 16), (21, 21), OFF, "normal"),        # odd difference -5 halves to -2
+    ((20, 20, 16, 17), (21, 8), OFF, "normal"),
+    ((-10, -6, 30, 30), (20, 20), OFF, "normal"),       # partly off the framebuffer
+])
+def test_image_button_looks(pair, button, size, pointer, look):
+    pair.point(*pointer)
+    ours, theirs = picture_sprite(pair.z, *size), picture_sprite(pair.ref, *size)
+    assert pair.z.image_button(*button, ours, 0x903366CC) is False
+    ref.image_button(pair.ref, *button, theirs, size, 0x903366CC, look)
+    pair.same()
+
+
+def test_image_button_partly_outside_the_clip(pair):
+    ours, theirs = picture_sprite(pair.z, 24, 24), picture_sprite(pair.ref, 24, 24)
+    pair.clip(7, 9, 30, 25)
+    pair.z.image_button(0, 0, 48, 40, ours, BLUE)
+    ref.image_button(pair.ref, 0, 0, 48, 40, theirs, (24, 24), BLUE, "normal")
+    pair.same()
+
+
+def test_image_button_without_a_live_sprite_is_just_the_button(pair, closed_engine):
+    z = pair.z
+    freed = z.create_sprite(8, 8)
+    z.free_sprite(freed)
+    for i, sid in enumerate([-1, 999, freed, I32_MIN, I32_MAX]):
+        assert z.image_button(4 + 30 * i, 4, 24, 24, sid, BLUE) is False
+        ref.image_button(pair.ref, 4 + 30 * i, 4, 24, 24, None, None, BLUE, "normal")
+    for w, h in [(0, 5), (5, 0), (-1, -1)]:
+        assert z.image_button(4, 40, w, h, 0, BLUE) is False
+    pair.same()
+    assert closed_engine.image_button(0, 0, 10, 10, 0, BLUE) is False
+    assert closed_engine.image_button(x=0, y=0, w=10, h=10, sprite_id=0, color=1) is False
+    with pytest.raises(TypeError):
+        z.image_button(0, 0, 10, 10, 0.0, BLUE)

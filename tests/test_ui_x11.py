@@ -137,6 +137,22 @@ def test_a_button_whose_hash_is_zero_still_needs_its_own_press(eng):
     assert release(eng, b) == [True]
 
 
+def test_image_button_click_and_pressed_picture(eng):
+    sid = eng.create_sprite(8, 8)
+    eng.calls(*[("set_sprite_pixel", sid, x, y, 0xFFFF0000 if (x, y) == (0, 0) else 0xFF00FF00)
+                for y in range(8) for x in range(8)])
+    b = ("image_button", 10, 20, 40, 30, sid, BLUE)
+    point(eng, 30, 35)
+    assert frame(eng, b) == [False]
+    assert pixel(eng, 26, 31) == 0xFFFF0000                             # the corner at (x + 16, y + 11)
+    assert press(eng, b) == [False]
+    assert pixel(eng, 27, 32) == 0xFFFF0000                             # pressed: one right and down
+    assert pixel(eng, 15, 25) == ref.darken(BLUE, 219)
+    # Another picture on the same button keeps the press.
+    other = eng.create_sprite(4, 4)
+    assert release(eng, ("image_button", 10, 20, 40, 30, other, BLUE)) == [True]
+
+
 def test_toggle_checkbox_and_radio_clicks(eng):
     toggle = ("toggle_button", 10, 20, 100, 30, "Music", False, BLUE)
     point(eng, 50, 30)

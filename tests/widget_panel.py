@@ -72,6 +72,17 @@ def caret_frame(eng, call, visible):
     raise AssertionError("the caret never turned %s" % ("on" if visible else "off"))
 
 
+def _icon(x, y):
+    """A small picture: a gold disc with a dark eye, a translucent halo
+    around it and invisible corners (copied as they are: no blending)."""
+    d = (x - 9.5) ** 2 + (y - 9.5) ** 2
+    if d < 36:
+        return 0xFF202020 if (x - 12) ** 2 + (y - 7) ** 2 < 3 else 0xFFFFD700
+    if d < 81:
+        return 0x80FFFFFF
+    return 0x00000000
+
+
 def draw_panel(eng):
     """Draws the whole panel into the engine's framebuffer."""
     point(eng, *PARK)
@@ -115,6 +126,29 @@ def draw_panel(eng):
     caret_frame(eng, ("text_input", COL_X[2], y, 84, "ZED", True), True)
     caret_frame(eng, ("text_input", COL_X[3], y, 84, "ZED", True), False)
     _frame(eng, ("text_input", COL_X[4], y, 84, "LONGER THAN THE FIELD", False))
+    # Image buttons: a 20x20 picture with a translucent ring, normal, hover,
+    # pressed, without a sprite and in a translucent face.
+    eng.calls(("draw_text", 8, 396, "image", LABEL))
+    sid = eng.calls(("create_sprite", 20, 20))[0]
+    eng.calls(*[("set_sprite_pixel", sid, x, y, _icon(x, y)) for y in range(20) for x in range(20)])
+    y = 384
+    for col, x in zip(COLUMNS, COL_X):
+        call = ("image_button", x, y, 48, 32, sid, BLUE)
+        if col == "normal":
+            _frame(eng, call)
+        elif col == "hover":
+            point(eng, x + 24, y + 16)
+            _frame(eng, call)
+            point(eng, *PARK)
+        elif col == "pressed":
+            point(eng, x + 24, y + 16)
+            press(eng, call)
+            release(eng)
+            point(eng, *PARK)
+        elif col == "on":
+            _frame(eng, ("image_button", x, y, 48, 32, -1, BLUE))
+        elif col == "translucent":
+            _frame(eng, ("image_button", x, y, 48, 32, sid, RED))
     eng.calls(("clear_clip",))
 
 

@@ -227,3 +227,12 @@ def text_input(z, x, y, w, text, focused, hovered, caret_at=None):
         z.draw_text(x + 4, y + 8, text, WHITE)
     if focused and caret_at is not None:
         z.fill_rect(min(x + 4 + caret_at * 8, x + w - 2), y + 8, 1, 8, WHITE)
+
+
+def image_button(z, x, y, w, h, sprite, size, color, look):
+    """`sprite` is an id on `z` (or None for no picture), `size` its (w, h)."""
+    face = button_face(color, look)
+    bevel(z, x, y, w, h, face, look == "pressed")
+    if sprite is not None:
+        shift = 1 if look == "pressed" else 0
+        z.draw_sprite(sprite, x + _tdiv(w - size[0], 2) + shift, y + _tdiv(h - size[1], 2) + shift)

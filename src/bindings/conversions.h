@@ -61,6 +61,7 @@ private:
 };
 using TextList = ValueList<const char*>;
 using ColorList = ValueList<uint32_t>;
+
 // A file name as the system sees it. A str is encoded the way Python encodes
 // file names (os.fsencode: the file-system encoding with surrogate escapes, so
 // a name Python read from the system names the same bytes again); an
@@ -249,6 +250,9 @@ struct type_caster<ColorList> {
             out = static_cast<uint32_t>(color);
             return true;
         });
+    }
+};
+
 template <>
 struct type_caster<FileName> {
     PYBIND11_TYPE_CASTER(FileName, const_name("str | os.PathLike"));

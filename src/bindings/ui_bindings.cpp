@@ -100,7 +100,11 @@ void bind_widgets(py::class_<Engine>& z) {
     z.def("tooltip", [](Engine& e, int32_t x, int32_t y, Text text) { tooltip(e.canvas, x, y, text.ptr); },
           "x"_a, "y"_a, "text"_a);
 
-    // (image_button registers here)
+    z.def("image_button", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sprite_id,
+                             uint32_t color) {
+        Ui ui = ui_of(e);
+        return image_button(ui, e.canvas, e.sprites, x, y, w, h, sprite_id, color);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "sprite_id"_a, "color"_a);
 
     z.def("list_box", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, const TextList& items,
                          int32_t selected_index, int32_t scroll_offset) {

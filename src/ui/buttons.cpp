@@ -2,6 +2,7 @@
 #include "ui/buttons.h"
 
 #include "raster/shapes.h"
+#include "sprites/blit.h"
 #include "text/bitmap_font.h"
 
 namespace {
@@ -51,6 +52,23 @@ bool button(Ui& ui, Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, const
     const uint32_t face = button_face(p, color);
     bevel_box(c, x, y, w, h, face, p.pressed_look());
     caption(c, x, y, w, h, text, face, p.pressed_look());
+    return p.clicked;
+}
+
+// The sprite does not enter the id: changing the picture keeps the press.
+// It moves one pixel right and down with the pressed face.
+bool image_button(Ui& ui, Canvas& c, const SpriteStore& sprites, int32_t x, int32_t y, int32_t w, int32_t h,
+                  int32_t sprite_id, uint32_t color) {
+    if (w <= 0 || h <= 0) return false;
+    const Press p = ui.track_press(widget_id(WidgetKind::image_button, x, y, w, h, "imagebtn"), x, y, w, h);
+    bevel_box(c, x, y, w, h, button_face(p, color), p.pressed_look());
+    const SpriteSlot* s = sprites.find(sprite_id);
+    if (s && s->width > 0 && s->height > 0) {
+        const int64_t shift = p.pressed_look() ? 1 : 0;
+        const int64_t left = int64_t{x} + (int64_t{w} - s->width) / 2 + shift;
+        const int64_t top = int64_t{y} + (int64_t{h} - s->height) / 2 + shift;
+        blit_region(c, sprites, sprite_id, left, top, 0, 0, s->width, s->height, 0);
+    }
     return p.clicked;
 }
 
