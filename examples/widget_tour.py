@@ -32,6 +32,7 @@ class State:
     hero: int = 0
     hero_open: bool = False
     tab: int = 0
+    page: int = 0
     level: int = 0
     level_scroll: int = 0
     details_open: bool = True
@@ -43,22 +44,22 @@ class State:
 
 
 def make_icon(z: hv.Zandrel) -> int:
-    """A 16x16 star drawn pixel by pixel into a sprite, for the image button."""
+    """A 16x16 gold coin drawn pixel by pixel into a sprite, for the image button."""
     icon = z.create_sprite(16, 16)
     for y in range(16):
         for x in range(16):
-            if abs(x - 7.5) + abs(y - 7.5) < 8 - abs(abs(x - 7.5) - abs(y - 7.5)) / 2:
+            if (x - 7.5) ** 2 + (y - 7.5) ** 2 < 36:
                 z.set_sprite_pixel(icon, x, y, hv.COLOR_GOLD)
     return icon
 
 
 def draw(z: hv.Zandrel, s: State, icon: int) -> None:
-    z.clear(0xFF20242C)
-    if z.button(8, 8, 70, 20, "Click me", 0xFF4060A0):
+    z.clear(0xFF20242C if s.page == 0 else 0xFF0C0E14)
+    if z.button(8, 8, 64, 20, "Click", 0xFF4060A0):
         s.clicks += 1
-    if z.image_button(84, 8, 24, 20, icon, 0xFF4060A0):
+    if z.image_button(76, 8, 24, 20, icon, 0xFF4060A0):
         s.clicks += 10
-    z.label(114, 8, 60, 20, "%d" % s.clicks, 0xFF303848, hv.COLOR_WHITE)
+    z.label(104, 8, 26, 20, "%d" % s.clicks, 0xFF303848, hv.COLOR_WHITE)
     _, s.music = z.checkbox(8, 36, "Music", s.music)
     for i, text in enumerate(["Easy", "Hard"]):
         _, s.difficulty = z.radio_box(8 + 60 * i, 54, text, s.difficulty, i)
@@ -77,8 +78,8 @@ def draw(z: hv.Zandrel, s: State, icon: int) -> None:
         s.log.append("hero " + ITEMS[s.hero])
     _, s.level, s.level_scroll = z.list_box(250, 8, 64, 60, ["Level %d" % n for n in range(1, 11)],
                                             s.level, s.level_scroll)
-    _, s.tab = z.tab_bar(144, 74, 170, TABS, s.tab)
-    s.tab, cx, cy, cw, ch = z.tab_panel(144, 100, 170, 70, TABS, s.tab)
+    _, s.page = z.tab_bar(8, 206, 120, ["Day", "Night"], s.page)
+    s.tab, cx, cy, cw, ch = z.tab_panel(144, 74, 170, 96, TABS, s.tab)
     z.draw_text(cx + 4, cy + 4, "%s settings" % TABS[s.tab], hv.COLOR_WHITE)
     z.fill_rect(cx + 4, cy + 16, cw - 8, ch - 20, SWATCHES[s.color])
     _, s.details_open = z.collapsible(144, 176, 170, "Colour", s.details_open)

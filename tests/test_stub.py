@@ -33,8 +33,6 @@ NOT_YET_BUILT = {
                 "fill_tile_rect clear_tilemap draw_tilemap draw_grid fill_cell",
     "sound": "play_beep play_wav stop_wav is_playing set_volume stop_all set_master_volume get_master_volume "
              "play_music stop_music is_music_playing",
-    "lists, tabs and the other widgets": "separator label v_separator dropdown tab_bar tooltip list_box "
-                                         "collapsible color_picker menu tab_panel",
 }
 MISSING = {name for names in NOT_YET_BUILT.values() for name in names.split()}
 
