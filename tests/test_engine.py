@@ -392,3 +392,20 @@ def test_window_calls_from_another_thread_are_refused():
 def test_a_window_opened_on_a_thread_belongs_to_it():
     check_thread_owned_window(run_thread_scenario("window_opened_on_a_thread",
                                                   dict(os.environ, SDL_VIDEODRIVER="dummy")))
+
+
+def test_sdl_use_counts_on_their_own(tmp_path):
+    """The counts every subsystem starts SDL and its libraries through,
+    built with a small C++ check against the real SDL."""
+    root = os.path.dirname(HERE)
+    exe = str(tmp_path / "sdl_users_check")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True, text=True,
+                           check=True).stdout.split()
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O1", "-I", os.path.join(root, "src"), "-o", exe,
+                    os.path.join(HERE, "sdl_users_check.cpp"), os.path.join(root, "src", "engine", "sdl_users.cpp")]
+                   + flags, check=True, timeout=300, env=env)
+    for args, driver in (([], "dummy"), (["fail"], "no-such-driver")):
+        out = subprocess.run([exe] + args, capture_output=True, text=True, timeout=60,
+                             env=dict(env, SDL_VIDEODRIVER=driver))
+        assert (out.returncode, out.stdout.strip()) == (0, "ok"), out.stdout + out.stderr
