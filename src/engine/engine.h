@@ -14,6 +14,7 @@
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
+#include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
@@ -131,6 +132,7 @@ public:
     Input input;
     UiState ui;
     Timing timing;
+    SpriteStore sprites;
     Scenes scenes;
 
     // True on a thread other than the one that opened the window, while the

@@ -4,6 +4,8 @@
 #include "engine/window_text.h"
 #include "text/utf8.h"
 
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -128,8 +130,13 @@ void Engine::apply_title() {
 // users keep their subsystems.
 void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    sprites.release_all();
     close_window();
     text_scratch.release();
+    if (win.image_loaded) {
+        IMG_Quit();
+        win.image_loaded = false;
+    }
     if (win.video_initialized) {
         sdl_release(kEngineSubsystems);
         win.video_initialized = false;
