@@ -10,11 +10,6 @@
 
 namespace {
 
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 using U128 = unsigned __int128;
 constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
 
