@@ -35,6 +35,15 @@ for i in range(30):
     z.update()
     del z
     gc.collect()
+import random
+zs = [hv.Zandrel() for _ in range(40)]   # many engines share SDL's subsystems
+for z in zs:
+    z.open(8, 8, "many")
+del z
+random.shuffle(zs)
+while zs:
+    zs.pop().update()
+    gc.collect()
 # List arguments: long lists are converted into a buffer of their own, also
 # when a conversion fails part-way or the iterable raises.
 z = hv.Zandrel()

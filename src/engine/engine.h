@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "engine/geometry.h"
 #include "engine/input.h"
@@ -23,6 +24,7 @@ struct WindowState {
     RendererHandle renderer;
     TextureHandle texture;
     PixelBuffer framebuffer;
+    std::thread::id owner;  // the thread that opened `window`; meaningful while it exists
     bool closed = false;
     bool active = true;
     bool show_fps_flag = false;
@@ -125,6 +127,11 @@ public:
     Timing timing;
     SpriteStore sprites;
     Scenes scenes;
+
+    // True on a thread other than the one that opened the window, while the
+    // window exists. SDL's window, renderer and event calls belong to that
+    // thread, so every operation that makes them is refused here.
+    bool off_window_thread() const { return win.window && win.owner != std::this_thread::get_id(); }
 
 private:
     bool has_window() const { return win.window && win.renderer && win.texture && win.framebuffer; }
