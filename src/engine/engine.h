@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/audio.h"
+#include "audio/music.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
@@ -30,8 +32,6 @@ struct WindowState {
     bool video_initialized = false;
     bool image_loaded = false;
     bool ttf_initialized = false;
-    bool mixer_open = false;
-    bool music_audio_initialized = false;
     std::string title;
     int32_t window_width = 0;
     int32_t window_height = 0;
@@ -130,6 +130,8 @@ public:
     UiState ui;
     Timing timing;
     Scenes scenes;
+    Audio audio;  // sound effects: device, mixer, beeps, WAV cache
+    Music music;  // music streaming, with its own library flags
 
 private:
     bool has_window() const { return win.window && win.renderer && win.texture && win.framebuffer; }

@@ -122,9 +122,14 @@ void Engine::apply_title() {
 // SDL libraries this engine started. SDL_Quit is never called: other SDL
 // users keep their subsystems.
 void Engine::shutdown() {
+    music.halt();
+    audio.close_device();  // the mixer callback no longer runs after this
+    audio.release_sounds();
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     close_window();
     text_scratch.release();
+    music.close_library();
+    audio.release_subsystem();
     if (win.video_initialized) {
         SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);
         win.video_initialized = false;
