@@ -508,3 +508,105 @@ def test_fuzz_wav_reader(tmp_path_factory, fuzz_engine, data):
     result = fuzz_engine.play_wav(str(path))
     assert result == -1 or 1 <= result <= 32700
     fuzz_engine.stop_all()
+
+
+# --- Music -----------------------------------------------------------------------
+
+MIX_FLAGS = {"flac": 0x1, "mp3": 0x8, "ogg": 0x10, "mid": 0x20}
+
+
+def available_decoders():
+    """The decoder flags SDL2_mixer initialises on this machine (asked in a
+    child process, so this one keeps no mixer state)."""
+    if available_decoders.flags is None:
+        code = ("import ctypes; m = ctypes.CDLL('libSDL2_mixer-2.0.so.0'); "
+                "print(m.Mix_Init(0x7B)); m.Mix_Quit()")
+        out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+        available_decoders.flags = int(out.stdout.strip() or 0)
+    return available_decoders.flags
+
+
+available_decoders.flags = None
+
+
+def make_music(folder, kind):
+    """A short tone (0.3 s) as WAV, Ogg, FLAC or MP3 made with the command-line
+    encoders, or a one-note MIDI file written here."""
+    wav = folder / "tone.wav"
+    if not wav.exists():
+        write_wav(wav, [int(12000 * math.sin(2 * math.pi * 440 * i / 44100)) for i in range(13230) for _ in (0, 1)])
+    if kind == "wav":
+        return str(wav)
+    out = folder / ("tone." + kind)
+    if kind == "mid":
+        track = bytes([0x00, 0xC0, 0x00, 0x00, 0x90, 0x45, 0x60, 0x30, 0x80, 0x45, 0x40, 0x00, 0xFF, 0x2F, 0x00])
+        out.write_bytes(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track)
+        return str(out)
+    command = {"ogg": ["oggenc", "-Q", str(wav), "-o", str(out)],
+               "flac": ["flac", "-s", "-f", str(wav), "-o", str(out)],
+               "mp3": ["lame", "--silent", str(wav), str(out)]}[kind]
+    if not shutil.which(command[0]):
+        pytest.skip("%s is not installed" % command[0])
+    subprocess.run(command, check=True, timeout=60)
+    return str(out)
+
+
+@pytest.mark.parametrize("kind", ["ogg", "flac", "mp3", "mid", "wav"])
+def test_music_plays_to_its_end(tmp_path, kind):
+    if kind in MIX_FLAGS and not available_decoders() & MIX_FLAGS[kind]:
+        pytest.skip("this SDL2_mixer has no %s decoder" % kind)
+    path = make_music(tmp_path, kind)
+    results, samples = run_child(tmp_path, f"""
+        results["started"] = z.play_music({path!r}, False)
+        results["playing"] = z.is_music_playing()
+        end = time.monotonic() + 30
+        while z.is_music_playing() and time.monotonic() < end:
+            time.sleep(0.005)
+        results["ended"] = not z.is_music_playing()
+    """, env_extra={"SDL_SOUNDFONTS": "/usr/share/sounds/sf2/TimGM6mb.sf2"})
+    assert results == {"started": True, "playing": True, "ended": True}
+    assert any(samples)  # the decoded track reached the device
+
+
+def test_music_loops_stops_and_fails(tmp_path):
+    wav = make_music(tmp_path, "wav")
+    ogg = make_music(tmp_path, "ogg") if available_decoders() & MIX_FLAGS["ogg"] else None
+    if ogg:
+        shutil.copy(ogg, tmp_path / "TONE.OGG")
+        shutil.copy(ogg, tmp_path / "tone_without_extension")
+    (tmp_path / "notes.xyz").write_bytes(b"not music at all" * 10)
+    results, samples = run_child(tmp_path, f"""
+        results["none"] = z.play_music(None)
+        z.stop_music()
+        results["idle"] = z.is_music_playing()
+        results["loop"] = z.play_music({wav!r})
+        time.sleep(0.3)  # several times the track's length on the disk driver
+        results["still"] = z.is_music_playing()
+        results["missing"] = [z.play_music("missing.ogg"), z.is_music_playing()]
+        results["again"] = [z.play_music({wav!r}, True), z.is_music_playing()]
+        results["unknown"] = [z.play_music("notes.xyz"), z.is_music_playing()]
+        z.play_music({wav!r})
+        z.stop_music(); z.stop_music()
+        results["stopped"] = z.is_music_playing()
+        results["nul"] = z.play_music({wav!r} + "\\0x")
+        if {ogg!r}:
+            results["caps"] = [z.play_music("TONE.OGG"), z.is_music_playing()]
+            results["no_ext"] = [z.play_music("tone_without_extension"), z.is_music_playing()]
+        # Music and effects are separate: master volume does not touch music.
+        z.set_master_volume(0)
+        results["after_master"] = [z.play_music({wav!r}), z.is_music_playing()]
+    """, env_extra={"SDL_DISKAUDIODELAY": "5"})
+    expected = {"none": False, "idle": False, "loop": True, "still": True, "missing": [False, False],
+                "again": [True, True], "unknown": [False, False], "stopped": False, "nul": False,
+                "after_master": [True, True]}
+    if ogg:
+        expected.update(caps=[True, True], no_ext=[True, True])
+    assert results == expected
+
+
+def test_music_calls_before_any_music(closed_engine):
+    z = closed_engine
+    z.stop_music()
+    assert z.is_music_playing() is False
+    assert z.play_music(None) is False
+    assert z.play_music(None, loop=False) is False

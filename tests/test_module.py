@@ -54,6 +54,8 @@ def test_method_order_follows_the_index():
              "set_pixel get_pixel set_clip clear_clip get_clip get_clip_x get_clip_y get_clip_w get_clip_h "
              "is_key_down is_key_pressed is_key_released get_mouse_x get_mouse_y is_mouse_down "
              "is_mouse_pressed is_mouse_released get_mouse_wheel_delta is_active "
+             "play_beep play_wav stop_wav is_playing set_volume stop_all set_master_volume get_master_volume "
+             "play_music stop_music is_music_playing "
              "set_scene get_scene is_scene_changed get_previous_scene").split()
     registered = [n for n in vars(hv.Zandrel) if not n.startswith("_")]
     assert [n for n in registered if n in index] == index
