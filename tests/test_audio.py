@@ -610,3 +610,18 @@ def test_music_calls_before_any_music(closed_engine):
     assert z.is_music_playing() is False
     assert z.play_music(None) is False
     assert z.play_music(None, loop=False) is False
+
+
+def test_vector_mixer_matches_its_scalar_twin(tmp_path):
+    """The mixer core builds as plain C++ (no Python, no SDL) and its vector
+    kernels give exactly what the scalar ones give."""
+    compiler = shutil.which("g++") or shutil.which("c++")
+    if not compiler:
+        pytest.skip("no C++ compiler")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    exe = str(tmp_path / "mixer_check")
+    subprocess.run([compiler, "-O2", "-std=c++17", "-I" + os.path.join(root, "src"),
+                    os.path.join(root, "benchmarks", "mixer_bench.cpp"), os.path.join(root, "src", "audio", "mixer.cpp"),
+                    "-o", exe], check=True, timeout=300)
+    out = subprocess.run([exe, "--check"], capture_output=True, text=True, timeout=120)
+    assert out.returncode == 0, out.stdout + out.stderr

@@ -83,14 +83,14 @@ int32_t Audio::play_beep(int32_t frequency, int32_t duration, int32_t repeat, in
 int32_t Audio::play_wav(const char* filename, size_t name_size, int32_t repeat, int32_t volume) {
     if (!filename) return -1;
     if (!ensure_device()) return -2;
-    std::string name(filename, name_size);
+    const std::string_view name(filename, name_size);
     auto hit = sound_cache.find(name);
     if (hit == sound_cache.end()) {
         // A name holding a NUL would open another file: it loads nothing.
         if (std::strlen(filename) != name_size) return -1;
         std::unique_ptr<SoundBuffer> loaded = load_wav(filename);
         if (!loaded) return -1;
-        hit = sound_cache.emplace(std::move(name), std::move(loaded)).first;
+        hit = sound_cache.emplace(std::string(name), std::move(loaded)).first;
     }
     return start_locked(hit->second.get(), nullptr, repeat, volume);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "audio/mixer.h"
 
@@ -52,7 +53,7 @@ private:
                          int32_t volume);
 
     // Cached WAV sounds by file name as given (bytes); kept until teardown.
-    std::map<std::string, std::unique_ptr<SoundBuffer>> sound_cache;
+    std::map<std::string, std::unique_ptr<SoundBuffer>, std::less<>> sound_cache;
     Mixer mixer;  // channel_map, next_channel, master_volume, mix_buffer
     bool audio_ready = false;
     SDL_AudioDeviceID audio_device = 0;

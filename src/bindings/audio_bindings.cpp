@@ -3,9 +3,35 @@
 #include "bindings/audio_bindings.h"
 
 #include "bindings/conversions.h"
+#include "bindings/fast_calls.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
+
+namespace {
+
+// Starting a cached effect and stopping a channel happen many times a
+// second in a game: plain positional arguments skip the general dispatcher.
+PyObject* fast_play_wav(Engine& e, PyObject* const* args, Py_ssize_t nargs) {
+    int32_t repeat = 1, volume = 1000;
+    if (nargs < 1 || nargs > 3 || !PyUnicode_CheckExact(args[0])) return nullptr;
+    if ((nargs > 1 && !exact_int32(args[1], repeat)) || (nargs > 2 && !exact_int32(args[2], volume))) return nullptr;
+    Py_ssize_t size = 0;
+    const char* name = PyUnicode_AsUTF8AndSize(args[0], &size);
+    if (!name) {  // not encodable: the regular binding refuses it
+        PyErr_Clear();
+        return nullptr;
+    }
+    return PyLong_FromLong(e.audio.play_wav(name, static_cast<size_t>(size), repeat, volume));
+}
+
+PyObject* fast_stop_wav(Engine& e, PyObject* const* args, Py_ssize_t nargs) {
+    int32_t channel = 0;
+    if (nargs != 1 || !exact_int32(args[0], channel)) return nullptr;
+    return PyLong_FromLong(e.audio.stop_wav(channel));
+}
+
+}  // namespace
 
 void bind_sound(py::class_<Engine>& z) {
     z.def("play_beep", [](Engine& e, int32_t frequency, int32_t duration, int32_t repeat, int32_t volume) {
@@ -14,7 +40,9 @@ void bind_sound(py::class_<Engine>& z) {
     z.def("play_wav", [](Engine& e, Text filename, int32_t repeat, int32_t volume) {
         return e.audio.play_wav(filename.ptr, filename.size, repeat, volume);
     }, "filename"_a, "repeat"_a = 1, "volume"_a = 1000);
+    add_fast_call(z, "play_wav", fast_play_wav);
     z.def("stop_wav", [](Engine& e, int32_t channel) { return e.audio.stop_wav(channel); }, "channel"_a);
+    add_fast_call(z, "stop_wav", fast_stop_wav);
     z.def("is_playing", [](Engine& e, int32_t channel) { return e.audio.is_playing(channel); }, "channel"_a);
     z.def("set_volume", [](Engine& e, int32_t channel, int32_t volume) {
         return e.audio.set_volume(channel, volume);
