@@ -72,7 +72,7 @@ tsan-install:
 	  -Ccmake.define.HOLMVANE_TSAN=ON -Ccmake.build-type=Debug -Cbuild-dir=build/tsan .
 
 test-tsan: tsan-install
-	$(TSAN_RUNTIME) TSAN_OPTIONS=halt_on_error=1:exitcode=66:report_signal_unsafe=0 \
+	$(TSAN_RUNTIME) TSAN_OPTIONS=halt_on_error=1:exitcode=66:report_signal_unsafe=0:suppressions=$(CURDIR)/scripts/tsan.supp \
 	.venv-tsan/bin/python -m pytest $(TSAN_TESTS) $(PYTEST_ARGS)
 
 # The sound tests against the AddressSanitizer build.

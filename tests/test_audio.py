@@ -620,8 +620,9 @@ def test_vector_mixer_matches_its_scalar_twin(tmp_path):
         pytest.skip("no C++ compiler")
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     exe = str(tmp_path / "mixer_check")
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}  # no sanitizer runtime in the compiler
     subprocess.run([compiler, "-O2", "-std=c++17", "-I" + os.path.join(root, "src"),
                     os.path.join(root, "benchmarks", "mixer_bench.cpp"), os.path.join(root, "src", "audio", "mixer.cpp"),
-                    "-o", exe], check=True, timeout=300)
-    out = subprocess.run([exe, "--check"], capture_output=True, text=True, timeout=120)
+                    "-o", exe], check=True, timeout=300, env=env)
+    out = subprocess.run([exe, "--check"], capture_output=True, text=True, timeout=120, env=env)
     assert out.returncode == 0, out.stdout + out.stderr
