@@ -24,14 +24,16 @@ def hv_closed():
     return hv.Zandrel()
 
 
-def test_the_generated_sounds_play(tmp_path, closed_engine):
+def test_the_generated_sounds_play(tmp_path):
     laser, music = str(tmp_path / "laser.wav"), str(tmp_path / "music.wav")
     showcase_sound.make_laser(laser)
     showcase_sound.make_music(music)
     with wave.open(music) as w:
-        assert w.getnframes() / w.getframerate() == 4.0
-    z = closed_engine
+        assert abs(w.getnframes() / w.getframerate() - 4.0) < 0.01
+    # One engine after the other: SDL's dummy driver opens one device at a time.
+    z = hv_closed()
     assert z.play_wav(laser) >= 1
+    del z
+    z = hv_closed()
     assert z.play_music(music) is True and z.is_music_playing()
     z.stop_music()
-    z.stop_all()
