@@ -2,6 +2,7 @@
 composes itself are files the engine plays: the effect as a WAV, the track
 as music."""
 import os
+import subprocess
 import sys
 import wave
 
@@ -30,10 +31,11 @@ def test_the_generated_sounds_play(tmp_path):
     showcase_sound.make_music(music)
     with wave.open(music) as w:
         assert abs(w.getnframes() / w.getframerate() - 4.0) < 0.01
-    # One engine after the other: SDL's dummy driver opens one device at a time.
-    z = hv_closed()
-    assert z.play_wav(laser) >= 1
-    del z
-    z = hv_closed()
-    assert z.play_music(music) is True and z.is_music_playing()
-    z.stop_music()
+    # In a process of its own: SDL's dummy driver opens one device at a time,
+    # and engines of other tests may still hold one here.
+    code = ("import _holmvane as hv\n"
+            "z = hv.Zandrel(); assert z.play_wav(%r) >= 1; del z\n"
+            "z = hv.Zandrel(); assert z.play_music(%r) is True and z.is_music_playing()\n" % (laser, music))
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60,
+                         env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+    assert out.returncode == 0, out.stderr
