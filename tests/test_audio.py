@@ -468,6 +468,9 @@ def test_missing_file_and_odd_names(tmp_path, closed_engine):
     z = closed_engine
     assert z.play_wav(str(tmp_path / "missing.wav")) == -1
     assert z.play_wav(str(tmp_path)) == -1  # a folder
+    os.mkfifo(tmp_path / "pipe.wav")
+    assert z.play_wav(str(tmp_path / "pipe.wav")) == -1  # refused, not waiting for a writer
+    assert z.play_wav("/dev/zero") == -1
     good = write_wav(tmp_path / "g.wav", [1, 2, 3, 4])
     assert z.play_wav(good + "\0.txt") == -1  # a NUL would name another file
     with pytest.raises(TypeError):
@@ -575,6 +578,7 @@ def test_music_loops_stops_and_fails(tmp_path):
         shutil.copy(ogg, tmp_path / "TONE.OGG")
         shutil.copy(ogg, tmp_path / "tone_without_extension")
     (tmp_path / "notes.xyz").write_bytes(b"not music at all" * 10)
+    os.mkfifo(tmp_path / "pipe.ogg")
     results, samples = run_child(tmp_path, f"""
         results["none"] = z.play_music(None)
         z.stop_music()
@@ -589,6 +593,7 @@ def test_music_loops_stops_and_fails(tmp_path):
         z.stop_music(); z.stop_music()
         results["stopped"] = z.is_music_playing()
         results["nul"] = z.play_music({wav!r} + "\\0x")
+        results["pipe"] = [z.play_music({wav!r}), z.play_music("pipe.ogg"), z.is_music_playing()]
         if {ogg!r}:
             results["caps"] = [z.play_music("TONE.OGG"), z.is_music_playing()]
             results["no_ext"] = [z.play_music("tone_without_extension"), z.is_music_playing()]
@@ -598,6 +603,7 @@ def test_music_loops_stops_and_fails(tmp_path):
     """, env_extra={"SDL_DISKAUDIODELAY": "5"})
     expected = {"none": False, "idle": False, "loop": True, "still": True, "missing": [False, False],
                 "again": [True, True], "unknown": [False, False], "stopped": False, "nul": False,
+                "pipe": [True, False, False],
                 "after_master": [True, True]}
     if ogg:
         expected.update(caps=[True, True], no_ext=[True, True])

@@ -4,6 +4,8 @@
 // for that format did not initialise.
 #include "audio/music.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "audio/audio.h"
@@ -70,6 +72,9 @@ bool Music::play_music(const char* filename, size_t name_size, bool loop) {
     }
     stop_track();
     if (std::strlen(filename) != name_size) return false;
+    // A pipe would block the load until a writer comes, a device never ends.
+    struct stat st;
+    if (stat(filename, &st) == 0 && !S_ISREG(st.st_mode)) return false;
     music.reset(Mix_LoadMUS(filename));
     if (!music) return false;
     if (Mix_PlayMusic(music.get(), loop ? -1 : 0) != 0) {

@@ -5,6 +5,10 @@
 // the end of the file and the next header read fails.
 #include "audio/wav_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -18,6 +22,21 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t le32(const uint8_t* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
+
+// Opens a regular file for reading. Anything else is refused: opening a pipe
+// would wait for a writer, and a device such as /dev/zero never ends.
+std::FILE* open_regular(const char* filename) {
+    const int fd = ::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
 
 bool read_exact(std::FILE* f, void* dst, size_t n) { return std::fread(dst, 1, n, f) == n; }
 
@@ -39,7 +58,7 @@ uint64_t file_length(std::FILE* f) {
 
 std::unique_ptr<SoundBuffer> load_wav(const char* filename) {
     if (!filename) return nullptr;
-    File file(std::fopen(filename, "rb"));
+    File file(open_regular(filename));
     if (!file) return nullptr;
     std::FILE* f = file.get();
 
