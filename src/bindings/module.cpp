@@ -9,6 +9,7 @@
 
 #include "bindings/audio_bindings.h"
 #include "bindings/save_bindings.h"
+#include "bindings/sprite_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
 #include "engine/engine.h"
@@ -133,8 +134,8 @@ PYBIND11_MODULE(_holmvane, m) {
 
     // Shapes.
     // A name holding a NUL would write to another file: it fails silently, as
-    // any file that cannot be written does.
-    z.def("screenshot", [](const Engine& e, Text filename) {
+    // any file that cannot be written does (so does a name that cannot be encoded).
+    z.def("screenshot", [](const Engine& e, FileName filename) {
         if (filename.whole()) screenshot(e.canvas, filename.ptr);
     }, "filename"_a);
     z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
@@ -183,6 +184,9 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("draw_printf_scale", [](Engine& e, int32_t x, int32_t y, uint32_t color, int32_t w, int32_t h, Text text) {
         draw_text_scale(e.canvas, e.text_scratch, x, y, text.ptr, color, w, h);
     }, "x"_a, "y"_a, "color"_a, "w"_a, "h"_a, "text"_a);
+
+    // Sprites and tilemaps.
+    bind_sprites(z);
 
     // Input.
     z.def("is_key_down", &Engine::is_key_down, "key"_a);

@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
+#include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
@@ -129,6 +130,7 @@ public:
     Input input;
     UiState ui;
     Timing timing;
+    SpriteStore sprites;
     Scenes scenes;
     Audio audio;  // sound effects: device, mixer, beeps, WAV cache
     Music music;  // music streaming, with its own library flags

@@ -3,6 +3,8 @@
 #include "engine/window_text.h"
 #include "text/utf8.h"
 
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -126,8 +128,13 @@ void Engine::shutdown() {
     audio.close_device();  // the mixer callback no longer runs after this
     audio.release_sounds();
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    sprites.release_all();
     close_window();
     text_scratch.release();
+    if (win.image_loaded) {
+        IMG_Quit();
+        win.image_loaded = false;
+    }
     music.close_library();
     audio.release_subsystem();
     if (win.video_initialized) {
