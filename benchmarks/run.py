@@ -50,6 +50,26 @@ def machine():
     return f"{model}, {cores} cores, Python {platform.python_version()}, pygame-ce {pygame.version.ver} (SDL {'.'.join(map(str, pygame.get_sdl_version()))})"
 
 
+def sound_rows(env, tmp):
+    """Starting a cached sound effect and stopping it again, on the dummy
+    audio driver: holmvane's voice table against SDL2_mixer's channels."""
+    import array
+    import wave
+    path = os.path.join(tmp, "effect.wav")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(array.array("h", [(i * 37) % 2000 - 1000 for i in range(2 * 4410)]).tobytes())
+    zs = hv.Zandrel()
+    assert zs.play_wav(path) >= 1  # opens the device and caches the sound
+    zs.stop_all()
+    pygame.mixer.init(44100, -16, 2, 2048)
+    env.update(zs=zs, effect=path, pg_sound=pygame.mixer.Sound(path))
+    return [
+        ("play_wav cached + stop_wav (pygame: Sound.play + Channel.stop)", "zs.stop_wav(zs.play_wav(effect))",
+         "pg_sound.play().stop()", None, 1),
+    ]
 # The widget panel: one frame of every button, value and text-input widget
 # at 640x480, the way a settings screen calls them, against the same picture
 # drawn with pygame-ce's primitives and its font (pygame-ce has no widgets).
@@ -284,6 +304,8 @@ def main():
         ("screenshot 640x480 BMP (pygame: image.save)", "z.screenshot(shot)",
          "pygame.image.save(surf, pg_shot)", None, 1),
     ] + widget_rows(env)
+
+    rows += sound_rows(env, tmp)
 
     print(f"Machine: {machine()}\n")
     print("| operation | holmvane µs/call | pygame-ce µs/call | ratio | memory fill/copy µs |")

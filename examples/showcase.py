@@ -19,6 +19,7 @@ from showcase_save import default_score_path  # noqa: E402
 from showcase_settings import SAVE_PATH, SETTINGS, apply_volume, draw_settings_scene  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
 from showcase_shapes import draw_shapes_scene  # noqa: E402
+from showcase_sound import draw_sound_scene  # noqa: E402
 from showcase_text import draw_text_scene  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
@@ -60,6 +61,7 @@ SCENES = [
     ("Shapes", draw_shapes_scene),
     ("Bitmap text", draw_text_scene),
     ("Keyboard and mouse", draw_input_scene),
+    ("Sound", draw_sound_scene),
     ("Settings", draw_settings_scene),
     ("Tabbed editor", draw_editor_scene),
 ]

@@ -15,8 +15,9 @@ import tempfile
 ENGINE_SOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src") + os.sep
 
 WORKLOAD = r'''
-import gc, os
+import array, gc, os, time, wave
 os.environ["SDL_VIDEODRIVER"] = "dummy"
+os.environ["SDL_AUDIODRIVER"] = "dummy"
 import _holmvane as hv
 tmp = os.environ["LEAK_TMP"]
 for i in range(30):
@@ -43,6 +44,31 @@ del z
 random.shuffle(zs)
 while zs:
     zs.pop().update()
+    gc.collect()
+# Sounds and music: voices that end by themselves, loop, are stopped or are
+# still playing at teardown; cached and refused WAV files; tracks replaced,
+# refused and stopped.
+wav = os.path.join(tmp, "fx.wav")
+with wave.open(wav, "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(array.array("h", range(-2000, 2000)).tobytes())
+for i in range(8):
+    z = hv.Zandrel()
+    z.play_beep(440, 20)
+    z.play_beep(660, 30, 0)
+    z.stop_wav(z.play_beep(300, 10))
+    z.play_beep(440, 2 ** 31 - 1)
+    z.play_wav(wav)
+    z.play_wav(wav, 0, 500)
+    z.play_wav(os.path.join(tmp, "missing.wav"))
+    z.play_music(wav)
+    z.play_music(os.path.join(tmp, "missing.ogg"))
+    z.play_music(wav, False)
+    time.sleep(0.1)
+    if i % 2:
+        z.stop_all()
+        z.stop_music()
+    del z
     gc.collect()
 # List arguments: long lists are converted into a buffer of their own, also
 # when a conversion fails part-way or the iterable raises.

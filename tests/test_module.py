@@ -58,6 +58,8 @@ def test_method_order_follows_the_index():
              "get_sprite_width get_sprite_height set_sprite_color_key get_sprite_color_key "
              "is_key_down is_key_pressed is_key_released get_mouse_x get_mouse_y is_mouse_down "
              "is_mouse_pressed is_mouse_released get_mouse_wheel_delta is_active "
+             "play_beep play_wav stop_wav is_playing set_volume stop_all set_master_volume get_master_volume "
+             "play_music stop_music is_music_playing "
              "set_scene get_scene is_scene_changed get_previous_scene "
              "button checkbox radio_box toggle_button slider progress_bar spinner separator label "
              "v_separator text_input dropdown tab_bar tooltip image_button list_box collapsible color_picker "

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include "bindings/audio_bindings.h"
 #include "bindings/save_bindings.h"
 #include "bindings/sprite_bindings.h"
 #include "bindings/ui_bindings.h"
@@ -199,6 +200,9 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("is_mouse_released", &Engine::is_mouse_released, "button"_a);
     z.def("get_mouse_wheel_delta", &Engine::get_mouse_wheel_delta);
     z.def("is_active", &Engine::is_active);
+
+    // Sound: beeps, WAV files, voices, music.
+    bind_sound(z);
 
     // Scenes.
     z.def("set_scene", &Engine::set_scene, "scene"_a);

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "audio/audio.h"
+#include "audio/music.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
@@ -34,8 +36,6 @@ struct WindowState {
     bool video_initialized = false;
     bool image_loaded = false;
     bool ttf_initialized = false;
-    bool mixer_open = false;
-    bool music_audio_initialized = false;
     std::string title;
     int32_t window_width = 0;
     int32_t window_height = 0;
@@ -127,6 +127,8 @@ public:
     Timing timing;
     SpriteStore sprites;
     Scenes scenes;
+    Audio audio;  // sound effects: device, mixer, beeps, WAV cache
+    Music music;  // music streaming, with its own library flags
 
     // True on a thread other than the one that opened the window, while the
     // window exists. SDL's window, renderer and event calls belong to that

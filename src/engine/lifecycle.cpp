@@ -129,6 +129,9 @@ void Engine::apply_title() {
 // SDL libraries this engine started. SDL_Quit is never called: other SDL
 // users keep their subsystems.
 void Engine::shutdown() {
+    music.halt();
+    audio.close_device();  // the mixer callback no longer runs after this
+    audio.release_sounds();
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     sprites.release_all();
     close_window();
@@ -137,6 +140,8 @@ void Engine::shutdown() {
         IMG_Quit();
         win.image_loaded = false;
     }
+    music.close_library();
+    audio.release_subsystem();
     if (win.video_initialized) {
         sdl_release(kEngineSubsystems);
         win.video_initialized = false;
