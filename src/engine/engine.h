@@ -14,6 +14,7 @@
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
 #include "text/bitmap_font.h"
+#include "text/font_cache.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
 struct WindowState {
@@ -29,7 +30,6 @@ struct WindowState {
     bool hidden = false;
     bool video_initialized = false;
     bool image_loaded = false;
-    bool ttf_initialized = false;
     bool mixer_open = false;
     bool music_audio_initialized = false;
     std::string title;
@@ -126,6 +126,7 @@ public:
     WindowState win;
     Canvas canvas;
     TextScratch text_scratch;
+    FontCache fonts;  // also whether this engine started SDL2_ttf
     Input input;
     UiState ui;
     Timing timing;

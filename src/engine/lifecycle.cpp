@@ -123,8 +123,10 @@ void Engine::apply_title() {
 // users keep their subsystems.
 void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    fonts.close_all();
     close_window();
     text_scratch.release();
+    fonts.quit_library();
     if (win.video_initialized) {
         SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);
         win.video_initialized = false;
