@@ -343,9 +343,16 @@ def test_unusable_file_draws_nothing_and_measures_zero(z, tmp_path, content):
     assert files_opened_by(lambda: z.get_text_width_font("x", str(path), 20)) == collections.Counter()
 
 
-def test_a_folder_is_not_a_font(tmp_path):
-    e = hv.Zandrel()
-    assert e.get_text_width_font("x", str(tmp_path), 16) == 0
+def test_what_is_not_a_regular_file_is_no_font(z, tmp_path):
+    """A folder, a pipe with no writer and a device are chosen like any
+    existing file but give no font, at once (reading the pipe would wait)."""
+    pipe = tmp_path / "pipe.ttf"
+    os.mkfifo(pipe)
+    before = frame(z)
+    for name in [str(tmp_path), str(pipe), "/dev/zero", "/dev/null"]:
+        z.draw_text_font(0, 0, "x", 0xFFFFFFFF, name, 16)
+        assert z.get_text_width_font("x", name, 16) == 0
+    assert frame(z) == before
 
 
 @pytest.mark.parametrize("seed", range(6))

@@ -1,7 +1,9 @@
 // Font name resolution and the font cache.
 #include "text/font_cache.h"
 
-#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -102,11 +104,15 @@ void add_group(FontCandidates& list, Group g) {
     for (int i = 0; i < g.count; ++i) list.add_unique(g.paths[i]);
 }
 
-// The first candidate that can be opened for reading, or null.
+// The first candidate that can be opened for reading, or null. A plain
+// open and close: what opening the file as a stream asks of the system,
+// without allocating a stream (or formatting an error text) per candidate.
+// Non-blocking, so that a pipe given as a font name cannot stall the call.
 const char* first_readable(const FontCandidates& list) {
     for (int i = 0; i < list.count; ++i) {
-        if (SDL_RWops* rw = SDL_RWFromFile(list.paths[i], "rb")) {
-            SDL_RWclose(rw);
+        const int fd = ::open(list.paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
             return list.paths[i];
         }
     }
@@ -157,6 +163,10 @@ TTF_Font* FontCache::get_font(const char* name, int32_t size) {
     for (const FontCacheEntry& e : entries) {
         if (e.size == size && e.path == path) return e.font.get();
     }
+    // Only a regular file can hold a font; reading a pipe or a terminal
+    // would wait for input that never comes.
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     FontHandle font(TTF_OpenFont(path, size));
     if (!font) return nullptr;  // nothing cached: the next call tries again
     entries.push_back(FontCacheEntry{path, size, std::move(font)});
