@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
+from showcase_fonts import draw_fonts_scene  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
 from showcase_shapes import draw_shapes_scene  # noqa: E402
@@ -57,6 +58,7 @@ SCENES = [
     ("Pixels and clipping", draw_pixels_scene),
     ("Shapes", draw_shapes_scene),
     ("Bitmap text", draw_text_scene),
+    ("TrueType fonts", draw_fonts_scene),
     ("Keyboard and mouse", draw_input_scene),
 ]
 
