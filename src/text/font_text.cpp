@@ -19,8 +19,9 @@ int32_t font_height(TTF_Font* font, int32_t size) {
     return h < 1 ? size : h;
 }
 
-// Calls f(line, last) for every line of `text` in order, each line
-// zero-terminated without its "\n" and without one "\r" before it. A line
+// Calls f(line, last) for every line of `text` in order, until f returns
+// false; each line zero-terminated without its "\n" and without one "\r"
+// before it. A line
 // that already ends where the text ends is passed in place; the others are
 // copied into `scratch`, which keeps its storage from call to call.
 template <typename F>
@@ -83,6 +84,11 @@ int32_t draw_line_at(Canvas& c, TTF_Font* font, const char* line, SDL_Color fg, 
     return height;
 }
 
+// The font a measure uses, or null when there is nothing to measure.
+TTF_Font* measuring_font(FontCache& fonts, const char* text, const char* font_name, int32_t font_size) {
+    return text && font_size >= 1 ? fonts.get_font(font_name, font_size) : nullptr;
+}
+
 }  // namespace
 
 void draw_text_font(Canvas& c, FontCache& fonts, int32_t x, int32_t y, const char* text, uint32_t color,
@@ -110,8 +116,7 @@ void draw_text_font(Canvas& c, FontCache& fonts, int32_t x, int32_t y, const cha
 }
 
 int32_t get_text_width_font(FontCache& fonts, const char* text, const char* font_name, int32_t font_size) {
-    if (!text || font_size < 1) return 0;
-    TTF_Font* font = fonts.get_font(font_name, font_size);
+    TTF_Font* font = measuring_font(fonts, text, font_name, font_size);
     if (!font) return 0;
     int widest = 0;
     for_each_line(text, fonts.line, [&](const char* line, bool) {
@@ -124,8 +129,7 @@ int32_t get_text_width_font(FontCache& fonts, const char* text, const char* font
 }
 
 int32_t get_text_height_font(FontCache& fonts, const char* text, const char* font_name, int32_t font_size) {
-    if (!text || font_size < 1) return 0;
-    TTF_Font* font = fonts.get_font(font_name, font_size);
+    TTF_Font* font = measuring_font(fonts, text, font_name, font_size);
     if (!font) return 0;
     int64_t lines = 1;
     for (const char* p = text; (p = std::strchr(p, '\n')); ++p) ++lines;
