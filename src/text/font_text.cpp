@@ -21,9 +21,9 @@ int32_t font_height(TTF_Font* font, int32_t size) {
 
 // Calls f(line, last) for every line of `text` in order, until f returns
 // false; each line zero-terminated without its "\n" and without one "\r"
-// before it. A line
-// that already ends where the text ends is passed in place; the others are
-// copied into `scratch`, which keeps its storage from call to call.
+// before it. A line that already ends where the text ends is passed in
+// place; the others are copied into `scratch`, which keeps its storage from
+// call to call.
 template <typename F>
 void for_each_line(const char* text, std::string& scratch, F f) {
     const char* s = text;
