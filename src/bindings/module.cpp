@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "bindings/save_bindings.h"
+#include "bindings/sprite_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
 #include "bindings/font_bindings.h"
@@ -186,6 +187,9 @@ PYBIND11_MODULE(_holmvane, m) {
 
     // TrueType text.
     bind_font_text(z);
+
+    // Sprites and tilemaps.
+    bind_sprites(z);
 
     // Input.
     z.def("is_key_down", &Engine::is_key_down, "key"_a);

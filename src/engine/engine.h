@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
+#include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
 #include "text/font_cache.h"
 
@@ -130,6 +131,7 @@ public:
     Input input;
     UiState ui;
     Timing timing;
+    SpriteStore sprites;
     Scenes scenes;
 
 private:

@@ -3,6 +3,8 @@
 #include "engine/window_text.h"
 #include "text/utf8.h"
 
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -124,8 +126,13 @@ void Engine::apply_title() {
 void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     fonts.close_all();
+    sprites.release_all();
     close_window();
     text_scratch.release();
+    if (win.image_loaded) {
+        IMG_Quit();
+        win.image_loaded = false;
+    }
     fonts.quit_library();
     if (win.video_initialized) {
         SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);

@@ -1,0 +1,17 @@
+// Cheap looks at an image file before it is handed to a decoder. A decoder
+// allocates (and fills) whatever size the header claims, so a tiny, highly
+// compressed file claiming 60000 x 60000 pixels would cost gigabytes before
+// the sprite size check ever saw it; the header is read here first instead.
+#pragma once
+
+#include <cstdint>
+
+// True when `path` names something that can be read as a file: not a
+// directory, and not a pipe or socket (opening those could block forever).
+bool names_readable_file(const char* path);
+
+// True when the header of the image at `path` claims a width or height above
+// `limit`. Reads PNG, JPEG, GIF, BMP, QOI, WebP, PCX, PNM and, by file
+// extension, TGA headers; a file it cannot read or recognise gives false and
+// is left to the decoder.
+bool image_header_exceeds(const char* path, int64_t limit);
