@@ -559,18 +559,39 @@ def test_sizes_out_of_range_draw_nothing_and_measure_zero(z, size):
     assert z.get_text_width_font("Ag", size) == z.get_text_height_font("Ag", "serif", size) == 0
 
 
-def test_megabyte_texts(z):
-    many_lines = ("The quick brown fox jumps over the lazy dog " * 2 + "\n") * 11_700  # about a megabyte
-    one_line = "abcdefghij" * 100_000
-    assert z.get_text_width_font(many_lines, 12) == ref.width(SANS, 12, many_lines.split("\n")[0])
-    assert z.get_text_height_font(many_lines, 12) == 11_701 * ref.height(SANS, 12)
-    assert z.get_text_width_font(one_line, 12) == ref.width(SANS, 12, one_line)
-    before = frame(z)
-    z.draw_text_font(0, H - 30, many_lines, 0xFFFFFFFF, 12)
-    rows = expected_text(before, 0, H - 30, "\n".join(many_lines.split("\n")[:3]), 0xFFFFFFFF, SANS, 12)
-    assert_frames_equal(frame(z), rows)
-    z.draw_text_font(-5, 0, one_line, 0xFFFFFFFF, "monospace", 6)
-    z.draw_text_font(0, 0, "漢" * 300_000, 0x80FFFFFF, "SimHei", 1)
+MEGABYTE_CHILD = r'''
+import os, resource, sys
+os.environ["SDL_VIDEODRIVER"] = "dummy"
+import _holmvane as hv
+import ttf_reference as ref
+SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+many_lines = ("The quick brown fox jumps over the lazy dog " * 2 + "\n") * 11_700  # about a megabyte
+one_line = "abcdefghij" * 100_000
+z = hv.Zandrel()
+assert z.open(240, 96, "big") == 0
+assert z.get_text_width_font(many_lines, 12) == ref.width(SANS, 12, many_lines.split("\n")[0])
+assert z.get_text_height_font(many_lines, 12) == 11_701 * ref.height(SANS, 12)
+assert z.get_text_width_font(one_line, 12) == ref.width(SANS, 12, one_line)
+# Only the lines that reach the framebuffer show: the rest changes nothing.
+z.draw_text_font(0, 66, many_lines, 0xFFFFFFFF, 12)
+three = hv.Zandrel()
+assert three.open(240, 96, "three") == 0
+three.draw_text_font(0, 66, "\n".join(many_lines.split("\n")[:3]), 0xFFFFFFFF, 12)
+assert all(z.get_pixel(x, y) == three.get_pixel(x, y) for x in range(240) for y in range(96))
+z.draw_text_font(-5, 0, one_line, 0xFFFFFFFF, "monospace", 6)
+z.draw_text_font(0, 0, "\u6f22" * 300_000, 0x80FFFFFF, "SimHei", 1)
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+'''
+
+
+def test_megabyte_texts():
+    """Texts of a megabyte, many lines or one, measured and drawn; in a child
+    process, since SDL2_ttf keeps per-font buffers as long as the longest
+    line, and their memory would stay with the test process."""
+    out = subprocess.run([sys.executable, "-c", MEGABYTE_CHILD], capture_output=True, text=True, timeout=300,
+                         cwd=os.path.dirname(os.path.abspath(__file__)))
+    assert out.returncode == 0, out.stderr
+    assert int(out.stdout) < 800_000  # kB: a few hundred megabytes at most
 
 
 # --- machines with other fonts: a private mount namespace -----------------------------

@@ -26,14 +26,6 @@ inline void fill_run(uint32_t* dst, int32_t n, uint32_t color) {
     else if (a != 0) blend_run(dst, n, color);
 }
 
-// Composites `n` source pixels over `n` destination pixels, each by its own
-// alpha with the fill rule: alpha 0 leaves the pixel, alpha 255 stores the
-// source pixel, anything else blends it as `blend_pixel` does.
-void composite_run(uint32_t* dst, const uint32_t* src, int32_t n);
-
-// The same, one pixel at a time with `blend_color`.
-void composite_run_scalar(uint32_t* dst, const uint32_t* src, int32_t n);
-
 // Copies `n` pixels and tells whether every one of them has alpha 255 (the
 // frame upload uses it to present an opaque frame without blending).
 bool copy_run_opaque(uint32_t* dst, const uint32_t* src, size_t n);

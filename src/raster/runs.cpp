@@ -7,12 +7,6 @@
 // the vector result is bit-identical to the scalar one. The alpha lane is
 // computed along and then overwritten with 0xFF.
 //
-// The compositing kernels take the alpha of each source pixel instead of
-// one colour's: the same lanes, with the alpha spread over its pixel's four
-// lanes, and the pixels whose alpha is 0 put back unchanged afterwards.
-// Blocks of source pixels that are all transparent or all opaque (most of a
-// rendered line of text) are skipped or copied without any arithmetic.
-//
 // The AVX2 kernel does blocks of 8 pixels and hands the remaining 0..7 to the
 // SSE2 kernel, which does a block of 4 and leaves the last 0..3 to the scalar
 // rule; so every kernel runs on an AVX2 machine and a run of 13 pixels
@@ -81,15 +75,6 @@ __attribute__((target("avx2"))) void store_avx2(uint32_t* dst, int32_t n, uint32
     for (; p < last; ++p) _mm256_store_si256(p, v);
 }
 
-// x / 255 in every 16-bit lane, for x < 2^16: (x * 0x8081) >> 23.
-inline __m128i div255_sse2(__m128i x) {
-    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
-}
-
-__attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<int16_t>(0x8081))), 7);
-}
-
 // Translucent colour (0 < alpha < 255) over 4 pixels at a time.
 void blend_sse2(uint32_t* dst, int32_t n, uint32_t color) {
     const int32_t a = static_cast<int32_t>(color >> 24);
@@ -98,6 +83,7 @@ void blend_sse2(uint32_t* dst, int32_t n, uint32_t color) {
                                          static_cast<int16_t>(r * a), 0, static_cast<int16_t>(b * a),
                                          static_cast<int16_t>(g * a), static_cast<int16_t>(r * a), 0);
     const __m128i inv_a = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+    const __m128i div255 = _mm_set1_epi16(static_cast<int16_t>(0x8081));
     const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
     int32_t i = 0;
@@ -105,8 +91,9 @@ void blend_sse2(uint32_t* dst, int32_t n, uint32_t color) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv_a), src_a);
         __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv_a), src_a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_or_si128(_mm_packus_epi16(div255_sse2(lo), div255_sse2(hi)), opaque));
+        lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, div255), 7);
+        hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, div255), 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
     blend_run_scalar(dst + i, n - i, color);
 }
@@ -119,6 +106,7 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, int32_t n, uint32
                   sr = static_cast<int16_t>(r * a);
     const __m256i src_a = _mm256_setr_epi16(sb, sg, sr, 0, sb, sg, sr, 0, sb, sg, sr, 0, sb, sg, sr, 0);
     const __m256i inv_a = _mm256_set1_epi16(static_cast<int16_t>(255 - a));
+    const __m256i div255 = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
     const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
     int32_t i = 0;
@@ -127,89 +115,16 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, int32_t n, uint32
         // unpack and pack both work within 128-bit halves, so pixel order is kept.
         __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv_a), src_a);
         __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv_a), src_a);
+        lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, div255), 7);
+        hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, div255), 7);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_or_si256(_mm256_packus_epi16(div255_avx2(lo), div255_avx2(hi)), opaque));
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
     }
     if (i == n) return;
     // Legacy SSE code with dirty upper halves of the vector registers runs
     // hundreds of cycles slow; the compiler does not clear them before a tail call.
     _mm256_zeroupper();
     blend_sse2(dst + i, n - i, color);
-}
-
-// One pixel's alpha in all four 16-bit lanes of that pixel, for two pixels
-// unpacked to 16 bits (alpha is lane 3 of each).
-inline __m128i spread_alpha_sse2(__m128i px16) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-}
-
-// Two unpacked source pixels over two unpacked destination pixels, each by
-// its own alpha: s*a + d*(255-a), divided by 255.
-inline __m128i mix_sse2(__m128i s16, __m128i d16) {
-    const __m128i a = spread_alpha_sse2(s16);
-    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return div255_sse2(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, ia)));
-}
-
-// Source pixels with their own alpha, 4 at a time.
-void composite_sse2(uint32_t* dst, const uint32_t* src, int32_t n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i alpha = _mm_srli_epi32(s, 24);
-        const __m128i keep = _mm_cmpeq_epi32(alpha, zero);  // pixels left as they are
-        const int kept = _mm_movemask_ps(_mm_castsi128_ps(keep));
-        if (kept == 0xF) continue;
-        __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
-        if (kept == 0 && _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, full))) == 0xF) {
-            _mm_storeu_si128(out, s);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(out);
-        const __m128i lo = mix_sse2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = mix_sse2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        const __m128i mixed = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mixed)));
-    }
-    composite_run_scalar(dst + i, src + i, n - i);
-}
-
-__attribute__((target("avx2"))) inline __m256i mix_avx2(__m256i s16, __m256i d16) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
-    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(s16, a), _mm256_mullo_epi16(d16, ia)));
-}
-
-// Source pixels with their own alpha, 8 at a time; the rest goes to the SSE2 kernel.
-__attribute__((target("avx2"))) void composite_avx2(uint32_t* dst, const uint32_t* src, int32_t n) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i full = _mm256_set1_epi32(255);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
-        const int kept = _mm256_movemask_ps(_mm256_castsi256_ps(keep));
-        if (kept == 0xFF) continue;
-        __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
-        if (kept == 0 && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, full))) == 0xFF) {
-            _mm256_storeu_si256(out, s);
-            continue;
-        }
-        const __m256i d = _mm256_loadu_si256(out);
-        // unpack and pack both work within 128-bit halves, so pixel order is kept.
-        const __m256i lo = mix_avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        const __m256i hi = mix_avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        const __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(mixed, d, keep));
-    }
-    if (i == n) return;
-    _mm256_zeroupper();  // see blend_avx2
-    composite_sse2(dst + i, src + i, n - i);
 }
 
 // Copy with a running AND of the pixels: the alpha byte of the result is 0xFF
@@ -249,19 +164,16 @@ __attribute__((target("avx2"))) bool copy_opaque_avx2(uint32_t* dst, const uint3
 
 using RunFn = void (*)(uint32_t*, int32_t, uint32_t);
 using CopyFn = bool (*)(uint32_t*, const uint32_t*, size_t);
-using CompositeFn = void (*)(uint32_t*, const uint32_t*, int32_t);
 
 void store_first(uint32_t* dst, int32_t n, uint32_t color);
 void blend_first(uint32_t* dst, int32_t n, uint32_t color);
 bool copy_first(uint32_t* dst, const uint32_t* src, size_t n);
-void composite_first(uint32_t* dst, const uint32_t* src, int32_t n);
 
 // The kernels in use. They start at resolvers, so a call made before or
 // during static initialisation still finds a valid routine.
 RunFn g_store = store_first;
 RunFn g_blend = blend_first;
 CopyFn g_copy = copy_first;
-CompositeFn g_composite = composite_first;
 
 // Picks the widest kernels the processor runs.
 void pick_kernels() {
@@ -270,12 +182,6 @@ void pick_kernels() {
     g_store = avx2 ? store_avx2 : store_sse2;
     g_blend = avx2 ? blend_avx2 : blend_sse2;
     g_copy = avx2 ? copy_opaque_avx2 : copy_opaque_sse2;
-    g_composite = avx2 ? composite_avx2 : composite_sse2;
-}
-
-void composite_first(uint32_t* dst, const uint32_t* src, int32_t n) {
-    pick_kernels();
-    g_composite(dst, src, n);
 }
 
 bool copy_first(uint32_t* dst, const uint32_t* src, size_t n) {
@@ -297,7 +203,6 @@ void blend_first(uint32_t* dst, int32_t n, uint32_t color) {
 
 const auto g_store = store_scalar;
 const auto g_blend = blend_run_scalar;
-const auto g_composite = composite_run_scalar;
 
 bool g_copy(uint32_t* dst, const uint32_t* src, size_t n) {
     uint32_t acc = 0xFFFFFFFFu;
@@ -323,14 +228,6 @@ void blend_run(uint32_t* dst, int32_t n, uint32_t color) {
     if (a == 0 || n <= 0) return;
     if (a == 255) g_store(dst, n, color);
     else g_blend(dst, n, color);
-}
-
-void composite_run_scalar(uint32_t* dst, const uint32_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = blend_color(dst[i], src[i]);
-}
-
-void composite_run(uint32_t* dst, const uint32_t* src, int32_t n) {
-    if (n > 0) g_composite(dst, src, n);
 }
 
 bool copy_run_opaque(uint32_t* dst, const uint32_t* src, size_t n) { return g_copy(dst, src, n); }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "raster/blend.h"
+#include "raster/blit_rows.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void composite_image(Canvas& c, const uint32_t* pixels, int32_t pitch, int32_t w
     const int32_t n = static_cast<int32_t>(x1 - x0);
     for (int64_t fy = y0; fy < y1; ++fy) {
         const auto* row = reinterpret_cast<const uint32_t*>(base + (fy - py) * pitch);
-        composite_run(c.row(static_cast<int32_t>(fy)) + x0, row + (x0 - px), n);
+        blend_row(c.row(static_cast<int32_t>(fy)) + x0, row + (x0 - px), n, false, 0);
     }
 }
 
