@@ -9,6 +9,7 @@ Run with `make bench`. Every figure is the best of several repeats of a loop
 long enough to take at least 0.2 s.
 """
 import ctypes
+import json
 import os
 import platform
 import random
@@ -152,6 +153,48 @@ def main():
         b = per_call(theirs, env, calls)
         c = f"{per_call(bound, env):.2f}" if bound else ""
         print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} | {c} |", flush=True)
+    save_rows(tmp)
+
+
+def save_rows(tmp):
+    """A save into a file of 20 settings, against Python's json module writing
+    the same 20 settings: plainly (open, dump, close: a crash can leave the
+    file empty or partial), and with the same crash guarantee as a save (a
+    temporary file, fdatasync, os.replace)."""
+    ours, theirs = os.path.join(tmp, "settings.sav"), os.path.join(tmp, "settings.json")
+    settings = {f"setting{i}": i for i in range(20)}
+    for key, value in settings.items():
+        hv.save_int(ours, key, value)
+
+    def json_plain():
+        with open(theirs, "w") as f:
+            json.dump(settings, f)
+
+    def json_safe():
+        temp = theirs + ".tmp"
+        with open(temp, "w") as f:
+            json.dump(settings, f)
+            f.flush()
+            os.fdatasync(f.fileno())
+        os.replace(temp, theirs)
+
+    def json_load():
+        with open(theirs) as f:
+            return json.load(f)["setting7"]
+
+    env = dict(hv=hv, ours=ours, json_plain=json_plain, json_safe=json_safe, json_load=json_load)
+    rows = [
+        ("save_int into 20 settings (json: open, dump, close)", "hv.save_int(ours, 'setting7', 7)", "json_plain()"),
+        ("save_int into 20 settings (json: temp file, fdatasync, os.replace)", "hv.save_int(ours, 'setting7', 7)",
+         "json_safe()"),
+        ("load_int of 20 settings (json: open, load)", "hv.load_int(ours, 'setting7')", "json_load()"),
+    ]
+    print("\n| save files | holmvane µs/call | Python json µs/call | ratio |")
+    print("|---|---:|---:|---:|")
+    for name, a_stmt, b_stmt in rows:
+        a = per_call(a_stmt, env)
+        b = per_call(b_stmt, env)
+        print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} |", flush=True)
 
 
 if __name__ == "__main__":
