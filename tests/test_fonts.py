@@ -560,7 +560,7 @@ def test_sizes_out_of_range_draw_nothing_and_measure_zero(z, size):
 
 
 MEGABYTE_CHILD = r'''
-import os, resource, sys
+import os, sys
 os.environ["SDL_VIDEODRIVER"] = "dummy"
 import _holmvane as hv
 import ttf_reference as ref
@@ -580,7 +580,9 @@ three.draw_text_font(0, 66, "\n".join(many_lines.split("\n")[:3]), 0xFFFFFFFF, 1
 assert all(z.get_pixel(x, y) == three.get_pixel(x, y) for x in range(240) for y in range(96))
 z.draw_text_font(-5, 0, one_line, 0xFFFFFFFF, "monospace", 6)
 z.draw_text_font(0, 0, "\u6f22" * 300_000, 0x80FFFFFF, "SimHei", 1)
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+# The peak memory of this process since it started (getrusage would also
+# count what the parent process held when it started this one).
+print(next(line.split()[1] for line in open("/proc/self/status") if line.startswith("VmHWM")))
 '''
 
 

@@ -6,10 +6,7 @@
 // the formula of `blend_color`. Here the alpha differs per pixel, so it is
 // spread over its pixel's four lanes with two shuffles. Alpha 255 gives the
 // source exactly; alpha 0 and keyed pixels are put back from the destination
-// with a mask, so the result matches the scalar rule bit for bit. Blocks
-// whose pixels are all transparent (most of a rendered line of text, the
-// empty parts of a sprite) are skipped, and blocks that are all opaque and
-// hold no keyed pixel are copied, without any arithmetic.
+// with a mask, so the result matches the scalar rule bit for bit.
 //
 // AVX2 does 8 pixels a step and leaves the rest to SSE2, which does 4 and
 // leaves the last 0..3 to the scalar twin.
@@ -82,21 +79,11 @@ inline __m128i blend4(__m128i d, __m128i s, bool keyed, __m128i key) {
 
 void blend_sse2(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key) {
     const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(255);
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i alpha = _mm_srli_epi32(s, 24);
-        const int clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, zero)));
-        if (clear == 0xF) continue;
-        __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
-        if (clear == 0 && _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, full))) == 0xF &&
-            (!keyed || _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(s, k))) == 0)) {
-            _mm_storeu_si128(out, s);
-            continue;
-        }
-        _mm_storeu_si128(out, blend4(_mm_loadu_si128(out), s, keyed, k));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend4(d, s, keyed, k));
     }
     blend_row_scalar(dst + i, src + i, n - i, keyed, key);
 }
@@ -108,20 +95,10 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, const uint32_t* s
     const __m256i div255 = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
     const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
-    const __m256i full = _mm256_set1_epi32(255);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        const int clear = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero)));
-        if (clear == 0xFF) continue;
-        __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
-        if (clear == 0 && _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, full))) == 0xFF &&
-            (!keyed || _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(s, k))) == 0)) {
-            _mm256_storeu_si256(out, s);
-            continue;
-        }
-        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         // unpack, shuffle and pack all stay within 128-bit halves, so pixel order is kept.
         const __m256i s_lo = _mm256_unpacklo_epi8(s, zero), s_hi = _mm256_unpackhi_epi8(s, zero);
         const __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
@@ -134,9 +111,9 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, const uint32_t* s
         lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, div255), 7);
         hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, div255), 7);
         const __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-        __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
+        __m256i keep = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
         if (keyed) keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(s, k));
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(mixed, d, keep));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(mixed, d, keep));
     }
     if (i == n) return;
     _mm256_zeroupper();
