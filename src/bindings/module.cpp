@@ -9,6 +9,7 @@
 
 #include "bindings/save_bindings.h"
 #include "bindings/sprite_bindings.h"
+#include "bindings/ui_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
 #include "bindings/font_bindings.h"
@@ -208,6 +209,9 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_scene", &Engine::get_scene);
     z.def("is_scene_changed", &Engine::is_scene_changed);
     z.def("get_previous_scene", &Engine::get_previous_scene);
+
+    // Widgets.
+    bind_widgets(z);
 
     // Module functions: save files, then the utilities.
     bind_save(m);
