@@ -20,6 +20,8 @@ os.environ["SDL_VIDEODRIVER"] = "dummy"
 os.environ["SDL_AUDIODRIVER"] = "dummy"
 import _holmvane as hv
 tmp = os.environ["LEAK_TMP"]
+with open(os.path.join(tmp, "broken.ttf"), "wb") as f:
+    f.write(b"not a font" * 100)
 for i in range(30):
     z = hv.Zandrel()
     z.open(64, 48, "a")
@@ -34,6 +36,20 @@ for i in range(30):
     z.show_fps(True)
     z.set_title("t" * 2000)
     z.update()
+    # TrueType text: fonts at several sizes and names, kept across a reopen,
+    # a file that is no font, a refused size; every font closed at teardown.
+    for name in ("Arial", "serif", "Courier New", "SimHei", os.path.join(tmp, "broken.ttf"), None):
+        z.draw_text_font(2, 2, "Font\r\nleak\n", 0x80FFFFFF, name, 12 + i % 3)
+        z.get_text_width_font("width\nof lines", name, 14)
+    z.open(48, 32, "d")
+    z.draw_printf_font(0, 0, 0xFFFFFFFF, 12, "again")
+    z.get_text_height_font("x", 5000)
+    del z
+    gc.collect()
+# Measures without a window start and stop SDL2_ttf on their own.
+for i in range(5):
+    z = hv.Zandrel()
+    z.get_text_width_font("no window", 16)
     del z
     gc.collect()
 import random

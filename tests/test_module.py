@@ -52,6 +52,7 @@ def test_method_order_follows_the_index():
     index = ("open is_closed update wait_frame get_delta_time get_fps get_time get_width get_height "
              "win_resize set_maximized set_title show_fps show_mouse aspect_lock show_message clear "
              "set_pixel get_pixel set_clip clear_clip get_clip get_clip_x get_clip_y get_clip_w get_clip_h "
+             "draw_text_font get_text_width_font get_text_height_font draw_printf_font "
              "create_sprite load_sprite load_sprite_bmp free_sprite draw_sprite draw_sprite_ex draw_sprite_region "
              "draw_sprite_region_ex draw_sprite_scaled draw_sprite_rotated draw_sprite_frame "
              "draw_sprite_frame_scaled draw_sprite_frame_rotated set_sprite_pixel get_sprite_pixel "

@@ -7,6 +7,7 @@
 
 #include "audio/beep.h"
 #include "audio/wav_reader.h"
+#include "engine/sdl_users.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ void SDLCALL mix_audio(void* userdata, Uint8* stream, int length) {
 
 }  // namespace
 
-bool start_audio_subsystem() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+// Counted across every engine of the process, like the window's subsystems.
+bool start_audio_subsystem() { return sdl_acquire(SDL_INIT_AUDIO); }
 
-void stop_audio_subsystem() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+void stop_audio_subsystem() { sdl_release(SDL_INIT_AUDIO); }
 
 Audio::~Audio() {
     close_device();

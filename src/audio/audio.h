@@ -16,8 +16,8 @@
 #include "audio/mixer.h"
 
 // Starts and stops SDL's audio subsystem for one user. Every start is paired
-// with one stop; SDL counts them, so several engines (and the music part)
-// can share the subsystem.
+// with one stop; the process-wide use count shares the subsystem between
+// engines (and the music part) without SDL's own 8-bit count.
 bool start_audio_subsystem();
 void stop_audio_subsystem();
 

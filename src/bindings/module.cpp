@@ -13,6 +13,7 @@
 #include "bindings/ui_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
+#include "bindings/font_bindings.h"
 #include "engine/engine.h"
 #include "raster/screenshot.h"
 #include "raster/shapes.h"
@@ -185,6 +186,9 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("draw_printf_scale", [](Engine& e, int32_t x, int32_t y, uint32_t color, int32_t w, int32_t h, Text text) {
         draw_text_scale(e.canvas, e.text_scratch, x, y, text.ptr, color, w, h);
     }, "x"_a, "y"_a, "color"_a, "w"_a, "h"_a, "text"_a);
+
+    // TrueType text.
+    bind_font_text(z);
 
     // Sprites and tilemaps.
     bind_sprites(z);

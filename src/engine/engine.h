@@ -18,6 +18,7 @@
 #include "raster/canvas.h"
 #include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
+#include "text/font_cache.h"
 #include "ui/widget_core.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
@@ -35,7 +36,6 @@ struct WindowState {
     bool hidden = false;
     bool video_initialized = false;
     bool image_loaded = false;
-    bool ttf_initialized = false;
     std::string title;
     int32_t window_width = 0;
     int32_t window_height = 0;
@@ -122,6 +122,7 @@ public:
     WindowState win;
     Canvas canvas;
     TextScratch text_scratch;
+    FontCache fonts;  // also whether this engine started SDL2_ttf
     Input input;
     UiState ui;
     Timing timing;

@@ -133,6 +133,7 @@ void Engine::shutdown() {
     audio.close_device();  // the mixer callback no longer runs after this
     audio.release_sounds();
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    fonts.close_all();
     sprites.release_all();
     close_window();
     text_scratch.release();
@@ -140,6 +141,7 @@ void Engine::shutdown() {
         IMG_Quit();
         win.image_loaded = false;
     }
+    fonts.quit_library();
     music.close_library();
     audio.release_subsystem();
     if (win.video_initialized) {
