@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "audio/audio.h"
+#include "engine/sdl_users.h"
 
 namespace {
 
@@ -24,6 +25,28 @@ int needed_decoder(const char* path) {
     if (has_extension(path, "flac")) return MIX_INIT_FLAC;
     return 0;
 }
+
+// SDL2_mixer is one per process: its decoders and its audio device are
+// started for the first engine that plays music and closed after the last.
+bool start_mixer() {
+    if (!start_audio_subsystem()) return false;
+    Mix_Init(kDecoders);
+    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != 0) {
+        Mix_Quit();
+        stop_audio_subsystem();
+        return false;
+    }
+    Mix_AllocateChannels(8);
+    return true;
+}
+
+void stop_mixer() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    stop_audio_subsystem();
+}
+
+SharedLibrary mixer_library(start_mixer, stop_mixer);
 
 }  // namespace
 
@@ -45,13 +68,8 @@ Music::~Music() {
 }
 
 bool Music::open_library() {
-    if (!music_audio_initialized) {
-        if (!start_audio_subsystem()) return false;
-        music_audio_initialized = true;
-    }
-    mixer_flags = Mix_Init(kDecoders);
-    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != 0) return false;
-    Mix_AllocateChannels(8);
+    if (!mixer_library.acquire()) return false;
+    mixer_flags = Mix_Init(0);  // the decoders the shared library started
     mixer_open = true;
     return true;
 }
@@ -98,14 +116,8 @@ void Music::halt() {
 }
 
 void Music::close_library() {
-    if (mixer_open) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        mixer_flags = 0;
-        mixer_open = false;
-    }
-    if (music_audio_initialized) {
-        stop_audio_subsystem();
-        music_audio_initialized = false;
-    }
+    if (!mixer_open) return;
+    mixer_library.release();
+    mixer_flags = 0;
+    mixer_open = false;
 }

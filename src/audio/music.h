@@ -40,7 +40,6 @@ private:
     void stop_track();
 
     bool mixer_open = false;
-    bool music_audio_initialized = false;
     int32_t mixer_flags = 0;
     MusicHandle music;
     bool music_playing = false;
