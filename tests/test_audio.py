@@ -7,6 +7,7 @@ device buffer). Checks that need no output run here on the dummy driver."""
 import array
 import math
 import os
+import pathlib
 import shutil
 import struct
 import subprocess
@@ -475,6 +476,15 @@ def test_missing_file_and_odd_names(tmp_path, closed_engine):
     assert z.play_wav(good + "\0.txt") == -1  # a NUL would name another file
     with pytest.raises(TypeError):
         z.play_wav(good.encode())
+    # File names as Python holds them: surrogate escapes name the original
+    # bytes, any os.PathLike works, and no str raises.
+    odd = os.fsdecode(os.fsencode(str(tmp_path)) + b"/caf\xe9.wav")
+    write_wav(odd, [1, 2, 3, 4])
+    assert z.play_wav(odd) >= 1
+    assert z.play_wav(pathlib.Path(good)) >= 1
+    assert z.play_wav("\ud800") == -1
+    assert z.play_music("\ud800") is False
+    assert z.play_music(pathlib.Path(tmp_path / "missing.ogg")) is False
 
 
 @pytest.mark.parametrize("chunks", [

@@ -14,6 +14,7 @@ import collections
 import gc
 import json
 import os
+import pathlib
 import random
 import shutil
 import subprocess
@@ -493,7 +494,6 @@ def test_draw_forms_with_the_default_font(z, call):
     lambda e: e.draw_text_font(0, 0, b"x", 0xFFFFFFFF, 16),
     lambda e: e.draw_text_font(0, 0, "x", 0xFFFFFFFF, b"Arial", 16),
     lambda e: e.draw_text_font(0, 0, "\ud800", 0xFFFFFFFF, 16),           # not encodable as UTF-8
-    lambda e: e.draw_text_font(0, 0, "x", 0xFFFFFFFF, "Ari\udc80al", 16),
     lambda e: e.draw_text_font(0, 0, "x", 0xFFFFFFFF, 2**31),
     lambda e: e.get_text_width_font("x"),
     lambda e: e.get_text_width_font("\udcff", 16),
@@ -511,12 +511,12 @@ def test_bad_arguments_raise_type_error(z, call):
 
 def test_signatures():
     doc = hv.Zandrel.draw_text_font.__doc__
-    assert ("draw_text_font(self: _holmvane.Zandrel, x: int, y: int, text: str, color: int, font_name: str, "
+    assert ("draw_text_font(self: _holmvane.Zandrel, x: int, y: int, text: str, color: int, font_name: str | os.PathLike, "
             "font_size: int) -> None") in doc
     assert "draw_text_font(self: _holmvane.Zandrel, x: int, y: int, text: str, color: int, font_size: int)" in doc
-    assert doc.index("font_name: str") < doc.index("color: int, font_size: int)")
+    assert doc.index("font_name: str | os.PathLike") < doc.index("color: int, font_size: int)")
     doc = hv.Zandrel.draw_printf_font.__doc__
-    assert "x: int, y: int, color: int, font_name: str, font_size: int, text: str) -> None" in doc
+    assert "x: int, y: int, color: int, font_name: str | os.PathLike, font_size: int, text: str) -> None" in doc
     assert "x: int, y: int, color: int, font_size: int, text: str) -> None" in doc
     assert "-> int" in hv.Zandrel.get_text_width_font.__doc__
     assert "(self: _holmvane.Zandrel, text: str, font_size: int) -> int" in hv.Zandrel.get_text_height_font.__doc__
@@ -740,3 +740,11 @@ def test_path_is_tried_before_the_fallback_list(namespace, tmp_path):
     files = dict(CANDIDATES, **{path: "truetype/dejavu/DejaVuSans-Bold.ttf"})
     result = namespace({"kind": "walk", "names": [path], "files": files})
     assert result == {path: [path] + [FONT_DIR + p for p in OTHER_ORDER] + [None]}
+
+
+@pytest.mark.parametrize("name", [os.fsdecode(b"caf\xe9.ttf"), "\ud800", pathlib.Path("no-such-font.ttf")])
+def test_font_names_are_file_names(z, name):
+    # Font names are file names: any str (also one holding surrogate escapes)
+    # and any os.PathLike are taken; a name that finds no file falls back.
+    assert z.get_text_width_font("x", name, 16) == z.get_text_width_font("x", 16)
+    z.draw_text_font(0, 0, "x", 0xFFFFFFFF, name, 16)

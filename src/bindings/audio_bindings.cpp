@@ -37,8 +37,8 @@ void bind_sound(py::class_<Engine>& z) {
     z.def("play_beep", [](Engine& e, int32_t frequency, int32_t duration, int32_t repeat, int32_t volume) {
         return e.audio.play_beep(frequency, duration, repeat, volume);
     }, "frequency"_a, "duration"_a, "repeat"_a = 1, "volume"_a = 1000);
-    z.def("play_wav", [](Engine& e, Text filename, int32_t repeat, int32_t volume) {
-        return e.audio.play_wav(filename.ptr, filename.size, repeat, volume);
+    z.def("play_wav", [](Engine& e, FileName filename, int32_t repeat, int32_t volume) {
+        return filename.whole() ? e.audio.play_wav(filename.ptr, filename.size, repeat, volume) : -1;
     }, "filename"_a, "repeat"_a = 1, "volume"_a = 1000);
     add_fast_call(z, "play_wav", fast_play_wav);
     z.def("stop_wav", [](Engine& e, int32_t channel) { return e.audio.stop_wav(channel); }, "channel"_a);
@@ -52,8 +52,10 @@ void bind_sound(py::class_<Engine>& z) {
           "volume"_a);
     z.def("get_master_volume", [](const Engine& e) { return e.audio.get_master_volume(); });
 
-    z.def("play_music", [](Engine& e, Text filename, bool loop) {
-        return e.music.play_music(filename.ptr, filename.size, loop);
+    z.def("play_music", [](Engine& e, FileName filename, bool loop) {
+        // A name that names no file still stops the previous track, like any load that fails.
+        return filename.whole() ? e.music.play_music(filename.ptr, filename.size, loop)
+                                : e.music.play_music("", 0, loop);
     }, "filename"_a, "loop"_a = true);
     z.def("stop_music", [](Engine& e) { e.music.stop_music(); });
     z.def("is_music_playing", [](const Engine& e) { return e.music.is_music_playing(); });
