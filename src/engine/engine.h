@@ -10,12 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "audio/audio.h"
+#include "audio/music.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
 #include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
+#include "text/font_cache.h"
 #include "ui/widget_core.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
@@ -33,9 +36,6 @@ struct WindowState {
     bool hidden = false;
     bool video_initialized = false;
     bool image_loaded = false;
-    bool ttf_initialized = false;
-    bool mixer_open = false;
-    bool music_audio_initialized = false;
     std::string title;
     int32_t window_width = 0;
     int32_t window_height = 0;
@@ -122,11 +122,14 @@ public:
     WindowState win;
     Canvas canvas;
     TextScratch text_scratch;
+    FontCache fonts;  // also whether this engine started SDL2_ttf
     Input input;
     UiState ui;
     Timing timing;
     SpriteStore sprites;
     Scenes scenes;
+    Audio audio;  // sound effects: device, mixer, beeps, WAV cache
+    Music music;  // music streaming, with its own library flags
 
     // True on a thread other than the one that opened the window, while the
     // window exists. SDL's window, renderer and event calls belong to that

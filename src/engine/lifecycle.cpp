@@ -129,7 +129,11 @@ void Engine::apply_title() {
 // SDL libraries this engine started. SDL_Quit is never called: other SDL
 // users keep their subsystems.
 void Engine::shutdown() {
+    music.halt();
+    audio.close_device();  // the mixer callback no longer runs after this
+    audio.release_sounds();
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    fonts.close_all();
     sprites.release_all();
     close_window();
     text_scratch.release();
@@ -137,6 +141,9 @@ void Engine::shutdown() {
         IMG_Quit();
         win.image_loaded = false;
     }
+    fonts.quit_library();
+    music.close_library();
+    audio.release_subsystem();
     if (win.video_initialized) {
         sdl_release(kEngineSubsystems);
         win.video_initialized = false;
