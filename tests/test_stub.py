@@ -27,12 +27,9 @@ WIDGETS = ("button checkbox radio_box toggle_button slider progress_bar spinner 
 # code behind them is still being built. Every entry must be missing from the
 # module (a test checks it): remove names here as they arrive.
 NOT_YET_BUILT = {
-    "TrueType text": "draw_text_font get_text_width_font get_text_height_font draw_printf_font",
     "tilemaps": "create_tilemap save_tilemap load_tilemap free_tilemap set_tile get_tile get_tilemap_cols "
                 "get_tilemap_rows get_tile_size world_to_tile_col world_to_tile_row get_tile_at_pixel "
                 "fill_tile_rect clear_tilemap draw_tilemap draw_grid fill_cell",
-    "sound": "play_beep play_wav stop_wav is_playing set_volume stop_all set_master_volume get_master_volume "
-             "play_music stop_music is_music_playing",
 }
 MISSING = {name for names in NOT_YET_BUILT.values() for name in names.split()}
 

@@ -327,25 +327,25 @@ class Zandrel(metaclass=_pybind11_type):
 
     # TrueType text.
     @overload
-    def draw_text_font(self, x: int, y: int, text: str | None, color: int, font_name: str | None, font_size: int) -> None:
+    def draw_text_font(self, x: int, y: int, text: str | None, color: int, font_name: str | PathLike[str] | PathLike[bytes] | None, font_size: int) -> None:
         """Draw text in a TrueType font (a name such as "sans" or a file path) at font_size pixels."""
     @overload
     def draw_text_font(self, x: int, y: int, text: str | None, color: int, font_size: int) -> None:
         """Draw text in the default TrueType font at font_size pixels."""
     @overload
-    def get_text_width_font(self, text: str | None, font_name: str | None, font_size: int) -> int:
+    def get_text_width_font(self, text: str | None, font_name: str | PathLike[str] | PathLike[bytes] | None, font_size: int) -> int:
         """Width in pixels of the widest line of text in a TrueType font."""
     @overload
     def get_text_width_font(self, text: str | None, font_size: int) -> int:
         """Width in pixels of the widest line of text in the default TrueType font."""
     @overload
-    def get_text_height_font(self, text: str | None, font_name: str | None, font_size: int) -> int:
+    def get_text_height_font(self, text: str | None, font_name: str | PathLike[str] | PathLike[bytes] | None, font_size: int) -> int:
         """Height in pixels of all lines of text in a TrueType font."""
     @overload
     def get_text_height_font(self, text: str | None, font_size: int) -> int:
         """Height in pixels of all lines of text in the default TrueType font."""
     @overload
-    def draw_printf_font(self, x: int, y: int, color: int, font_name: str | None, font_size: int, text: str | None) -> None:
+    def draw_printf_font(self, x: int, y: int, color: int, font_name: str | PathLike[str] | PathLike[bytes] | None, font_size: int, text: str | None) -> None:
         """Like draw_text_font, colour and font before text."""
     @overload
     def draw_printf_font(self, x: int, y: int, color: int, font_size: int, text: str | None) -> None:
@@ -452,7 +452,7 @@ class Zandrel(metaclass=_pybind11_type):
     # Sound.
     def play_beep(self, frequency: int, duration: int, repeat: int = 1, volume: int = 1000) -> int:
         """Play a tone of frequency Hz for duration ms; its channel, or -1, -2, -4 on failure."""
-    def play_wav(self, filename: str, repeat: int = 1, volume: int = 1000) -> int:
+    def play_wav(self, filename: str | PathLike[str] | PathLike[bytes], repeat: int = 1, volume: int = 1000) -> int:
         """Play a WAV file (repeat 0 loops); its channel, or -1, -2, -4 on failure."""
     def stop_wav(self, channel: int) -> int:
         """Stop the sound on a channel; 1 if one was playing."""
@@ -466,7 +466,7 @@ class Zandrel(metaclass=_pybind11_type):
         """Set the volume of all sounds 0...1000; the stored volume."""
     def get_master_volume(self) -> int:
         """The volume of all sounds 0...1000."""
-    def play_music(self, filename: str, loop: bool = True) -> bool:
+    def play_music(self, filename: str | PathLike[str] | PathLike[bytes], loop: bool = True) -> bool:
         """Stream a music file (WAV, OGG, MP3, MIDI, ...); True when it started."""
     def stop_music(self) -> None:
         """Stop the music."""
