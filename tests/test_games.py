@@ -2,6 +2,7 @@
 picture moves on, and each keeps what it should (breakout its best score).
 A game whose library calls are not all in the module yet is skipped, naming
 the missing ones."""
+import array
 import os
 import re
 import subprocess
@@ -33,8 +34,12 @@ def needs_every_call(name):
         pytest.skip("%s calls Zandrel.%s, not in the module yet" % (name, ", Zandrel.".join(missing)))
 
 
-def play(name, tmp_path, frames, shot):
+def play(name, tmp_path, frames, shot, sound=None):
+    """Runs a game headless; with `sound`, what it plays is written to that
+    file (SDL's disk audio driver, 16-bit samples)."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=str(tmp_path / "data"))
+    if sound:
+        env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=str(sound), SDL_DISKAUDIODELAY="1")
     out = subprocess.run([sys.executable, game_path(name), "--frames", str(frames), "--screenshot", str(shot)],
                          cwd=tmp_path, env=env, capture_output=True, text=True, timeout=120)
     assert out.returncode == 0, out.stdout + out.stderr
@@ -62,9 +67,13 @@ def test_a_game_runs_headless_and_its_picture_moves_on(name, tmp_path):
     assert len(late.getcolors(1 << 16)) > 4
 
 
-def test_breakout_keeps_its_best_score(tmp_path):
+def test_breakout_beeps_and_keeps_its_best_score(tmp_path):
     needs_every_call("breakout")
-    play("breakout", tmp_path, 300, tmp_path / "shot.bmp")      # the ball serves itself and breaks bricks
+    sound = tmp_path / "sound.raw"
+    play("breakout", tmp_path, 300, tmp_path / "shot.bmp", sound)   # the ball serves itself and breaks bricks
+    data = sound.read_bytes()
+    samples = array.array("h", data[:len(data) // 2 * 2])
+    assert max(samples, default=0) > 1000                       # the bounces were heard
     save = tmp_path / "data" / "holmvane" / "breakout.sav"
     best = hv.load_int(str(save), "best", 0)
     assert best > 0
