@@ -56,6 +56,9 @@ def test_method_order_follows_the_index():
              "draw_sprite_region_ex draw_sprite_scaled draw_sprite_rotated draw_sprite_frame "
              "draw_sprite_frame_scaled draw_sprite_frame_rotated set_sprite_pixel get_sprite_pixel "
              "get_sprite_width get_sprite_height set_sprite_color_key get_sprite_color_key "
+             "create_tilemap save_tilemap load_tilemap free_tilemap set_tile get_tile get_tilemap_cols "
+             "get_tilemap_rows get_tile_size world_to_tile_col world_to_tile_row get_tile_at_pixel fill_tile_rect "
+             "clear_tilemap draw_tilemap draw_grid fill_cell "
              "is_key_down is_key_pressed is_key_released get_mouse_x get_mouse_y is_mouse_down "
              "is_mouse_pressed is_mouse_released get_mouse_wheel_delta is_active "
              "set_scene get_scene is_scene_changed get_previous_scene").split()

@@ -9,6 +9,7 @@
 
 #include "bindings/save_bindings.h"
 #include "bindings/sprite_bindings.h"
+#include "bindings/tilemap_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
 #include "engine/engine.h"
@@ -186,6 +187,7 @@ PYBIND11_MODULE(_holmvane, m) {
 
     // Sprites and tilemaps.
     bind_sprites(z);
+    bind_tilemaps(z);
 
     // Input.
     z.def("is_key_down", &Engine::is_key_down, "key"_a);

@@ -15,6 +15,7 @@
 #include "raster/canvas.h"
 #include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
+#include "tilemap/tilemap_store.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
 struct WindowState {
@@ -131,6 +132,7 @@ public:
     UiState ui;
     Timing timing;
     SpriteStore sprites;
+    TilemapStore tilemaps;
     Scenes scenes;
 
 private:

@@ -126,6 +126,7 @@ void Engine::apply_title() {
 void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     sprites.release_all();
+    tilemaps.release_all();
     close_window();
     text_scratch.release();
     if (win.image_loaded) {

@@ -300,3 +300,5 @@ bool delete_save(const char* filename) {
     // unlink, unlike remove, never takes an (empty) directory with it.
     return filename && ::unlink(filename) == 0;
 }
+
+bool write_file_atomically(const char* path, const std::string& content) { return replace_file(path, content); }
