@@ -17,6 +17,7 @@ import _holmvane as hv  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
 from showcase_shapes import draw_shapes_scene  # noqa: E402
+from showcase_sprites import draw_sprites_scene  # noqa: E402
 from showcase_text import draw_text_scene  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
@@ -58,6 +59,7 @@ SCENES = [
     ("Shapes", draw_shapes_scene),
     ("Bitmap text", draw_text_scene),
     ("Keyboard and mouse", draw_input_scene),
+    ("Sprites and tilemaps", draw_sprites_scene),
 ]
 
 
