@@ -9,6 +9,7 @@ Run with `make bench`. Every figure is the best of several repeats of a loop
 long enough to take at least 0.2 s.
 """
 import ctypes
+import json
 import os
 import platform
 import random
@@ -119,6 +120,80 @@ def sprite_rows(env, tmp):
          "surf.blits(pg_tile_blits, False)", None, 1),
     ]
 
+# The widget panel: one frame of every button, value and text-input widget
+# at 640x480, the way a settings screen calls them, against the same picture
+# drawn with pygame-ce's primitives and its font (pygame-ce has no widgets).
+PANEL_WIDGETS = [
+    ("button", "z.button(20, 20, 120, 28, 'Play', 0xFF3366CC)"),
+    ("image_button", "z.image_button(150, 20, 32, 28, icon, 0xFF3366CC)"),
+    ("toggle_button", "z.toggle_button(20, 60, 120, 28, 'Music', True, 0xFF2E7D32)"),
+    ("checkbox", "z.checkbox(20, 100, 'Sound', True)"),
+    ("radio_box", "z.radio_box(20, 130, 'Easy', 1, 1)"),
+    ("slider", "z.slider(20, 160, 200, 40, 0, 100)"),
+    ("knob", "z.knob(240, 20, 48, 60, 0, 100)"),
+    ("spinner", "z.spinner(20, 190, 140, 7, 0, 99, 1)"),
+    ("progress_bar", "z.progress_bar(20, 230, 200, 18, 64, 100, 0xFF3366CC)"),
+    ("text_input", "z.text_input(20, 260, 200, 'PLAYER ONE', True)"),
+]
+
+
+def pygame_panel(surf, pygame, font, icon):
+    """The panel's shapes and texts with pygame-ce: bevelled boxes as a fill and
+    four lines, circles, and each caption rendered and blitted."""
+    draw = pygame.draw
+
+    def bevel(r, face):
+        surf.fill(face, r)
+        x, y, w, h = r
+        draw.line(surf, 0xD6D6D6, (x, y), (x + w - 1, y))
+        draw.line(surf, 0xD6D6D6, (x, y), (x, y + h - 1))
+        draw.line(surf, 0x666666, (x, y + h - 1), (x + w - 1, y + h - 1))
+        draw.line(surf, 0x666666, (x + w - 1, y), (x + w - 1, y + h - 1))
+
+    def text(t, pos):
+        surf.blit(font.render(t, False, (255, 255, 255)), pos)
+
+    bevel((20, 20, 120, 28), 0x3366CC); text("Play", (64, 30))
+    bevel((150, 20, 32, 28), 0x3366CC); surf.blit(icon, (158, 26))
+    bevel((20, 60, 120, 28), 0x2E7D32); text("Music", (60, 70))
+    bevel((20, 100, 16, 16), 0xB6B6B6); surf.fill(0x444444, (24, 104, 8, 8)); text("Sound", (42, 104))
+    draw.circle(surf, 0xB6B6B6, (28, 138), 8); draw.circle(surf, 0x666666, (28, 138), 8, 1)
+    draw.circle(surf, 0x444444, (28, 138), 4); text("Easy", (42, 134))
+    surf.fill(0x50505A, (28, 165, 184, 6)); bevel((94, 160, 16, 16), 0xC8C8D2)
+    draw.circle(surf, 0x8C94AA, (264, 44), 24); draw.circle(surf, 0x606574, (264, 44), 24, 1)
+    draw.line(surf, 0xFFFFFF, (264, 44), (280, 30))
+    bevel((20, 190, 24, 24), 0x78788C); bevel((136, 190, 24, 24), 0x78788C)
+    surf.fill(0x1C202C, (44, 190, 92, 24)); text("7", (86, 198))
+    surf.fill(0x282C38, (20, 230, 200, 18)); surf.fill(0x3366CC, (21, 231, 126, 16))
+    draw.rect(surf, 0x545E78, (20, 230, 200, 18), 1); text("64%", (108, 235))
+    surf.fill(0x242C44, (20, 260, 200, 24)); draw.rect(surf, 0x5A8CDC, (20, 260, 200, 24), 1)
+    text("PLAYER ONE", (24, 268))
+
+
+def widget_rows(env):
+    """The panel row and, below the table, where its time goes."""
+    env["ours_panel"] = compile("\n".join(stmt for _, stmt in PANEL_WIDGETS), "panel", "exec")
+    env["pygame_panel"] = pygame_panel
+    z = env["z"]
+    env["icon"] = z.create_sprite(16, 16)
+    for y in range(16):
+        for x in range(16):
+            z.set_sprite_pixel(env["icon"], x, y, 0xFF000000 | (x * 16) << 16 | (y * 16) << 8)
+    pg = env["pygame"]
+    env["pg_icon"] = pg.Surface((16, 16), 0, 32)
+    env["pg_icon"].fill(0x808000)
+    return [("widget panel frame, 10 widgets (pygame: the same shapes, texts and picture)", "exec(ours_panel)",
+             "pygame_panel(surf, pygame, font, pg_icon)", None, 1)]
+
+
+def widget_breakdown(env):
+    print("\nWidget panel, time per widget call (holmvane):\n")
+    print("| widget | µs/call |")
+    print("|---|---:|")
+    for name, stmt in PANEL_WIDGETS:
+        print(f"| {name} | {per_call(stmt, env):.2f} |", flush=True)
+    print(f"| (a call that does nothing: get_width) | {per_call('z.get_width()', env):.2f} |", flush=True)
+
 
 def main():
     random.seed(1)
@@ -191,7 +266,7 @@ def main():
          "pg_texture.update(surf); pg_renderer.clear(); pg_texture.draw(); pg_renderer.present()", None, 1),
         ("screenshot 640x480 BMP (pygame: image.save)", "z.screenshot(shot)",
          "pygame.image.save(surf, pg_shot)", None, 1),
-    ]
+    ] + widget_rows(env)
 
     rows += sprite_rows(env, tmp)
 
@@ -203,6 +278,49 @@ def main():
         b = per_call(theirs, env, calls)
         c = f"{per_call(bound, env):.2f}" if bound else ""
         print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} | {c} |", flush=True)
+    widget_breakdown(env)
+    save_rows(tmp)
+
+
+def save_rows(tmp):
+    """A save into a file of 20 settings, against Python's json module writing
+    the same 20 settings: plainly (open, dump, close: a crash can leave the
+    file empty or partial), and with the same crash guarantee as a save (a
+    temporary file, fdatasync, os.replace)."""
+    ours, theirs = os.path.join(tmp, "settings.sav"), os.path.join(tmp, "settings.json")
+    settings = {f"setting{i}": i for i in range(20)}
+    for key, value in settings.items():
+        hv.save_int(ours, key, value)
+
+    def json_plain():
+        with open(theirs, "w") as f:
+            json.dump(settings, f)
+
+    def json_safe():
+        temp = theirs + ".tmp"
+        with open(temp, "w") as f:
+            json.dump(settings, f)
+            f.flush()
+            os.fdatasync(f.fileno())
+        os.replace(temp, theirs)
+
+    def json_load():
+        with open(theirs) as f:
+            return json.load(f)["setting7"]
+
+    env = dict(hv=hv, ours=ours, json_plain=json_plain, json_safe=json_safe, json_load=json_load)
+    rows = [
+        ("save_int into 20 settings (json: open, dump, close)", "hv.save_int(ours, 'setting7', 7)", "json_plain()"),
+        ("save_int into 20 settings (json: temp file, fdatasync, os.replace)", "hv.save_int(ours, 'setting7', 7)",
+         "json_safe()"),
+        ("load_int of 20 settings (json: open, load)", "hv.load_int(ours, 'setting7')", "json_load()"),
+    ]
+    print("\n| save files | holmvane µs/call | Python json µs/call | ratio |")
+    print("|---|---:|---:|---:|")
+    for name, a_stmt, b_stmt in rows:
+        a = per_call(a_stmt, env)
+        b = per_call(b_stmt, env)
+        print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} |", flush=True)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
+from showcase_settings import SAVE_PATH, SETTINGS, apply_volume, draw_settings_scene  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
 from showcase_shapes import draw_shapes_scene  # noqa: E402
 from showcase_sprites import draw_sprites_scene  # noqa: E402
@@ -60,6 +61,7 @@ SCENES = [
     ("Bitmap text", draw_text_scene),
     ("Keyboard and mouse", draw_input_scene),
     ("Sprites and tilemaps", draw_sprites_scene),
+    ("Settings", draw_settings_scene),
 ]
 
 
@@ -68,8 +70,8 @@ def draw_hud(z, index, runs):
     z.clear_clip()
     z.fill_rect(0, HEIGHT - 12, WIDTH, 12, 0xC0000000)
     z.draw_text(2, HEIGHT - 10, "%d/%d %s" % (index + 1, len(SCENES), SCENES[index][0]), hv.COLOR_WHITE)
-    z.draw_text(WIDTH - 96, HEIGHT - 10, "FPS", hv.COLOR_GOLD)
-    z.draw_number(WIDTH - 70, HEIGHT - 10, int(z.get_fps()), hv.COLOR_GOLD)
+    z.draw_text(WIDTH - 96, HEIGHT - 10, "FPS", SETTINGS.accent_color)
+    z.draw_number(WIDTH - 70, HEIGHT - 10, int(z.get_fps()), SETTINGS.accent_color)
     z.draw_text(WIDTH - 40, HEIGHT - 10, "#", hv.COLOR_LIGHT_GRAY)
     z.draw_number(WIDTH - 32, HEIGHT - 10, runs, hv.COLOR_LIGHT_GRAY)
 
@@ -97,37 +99,47 @@ def main():
     runs = hv.load_int(save_path, "runs", 0) + 1
     hv.save_int(save_path, "runs", runs)
     z.set_scene(hv.load_int(save_path, "last_scene", 0) % len(SCENES))
+    # The settings scene's choices (name, speed, volume, accent, frame rate).
+    SETTINGS.load(save_path)
+    SAVE_PATH[0] = save_path
+    apply_volume(z)
+    scene_time = 0.0
 
     frame = 0
     while not z.is_closed():
-        if z.is_key_pressed(hv.KEY_ESCAPE):
+        # While the settings' name field has the keyboard, keys are typing.
+        keys = not SETTINGS.typing
+        if keys and z.is_key_pressed(hv.KEY_ESCAPE):
             answer = z.show_message("Leave the showcase?", "holmvane", hv.MESSAGEBOX_YESNO)
             if answer == hv.MESSAGEBOX_RESULT_YES:
                 break
-        if z.is_key_pressed(hv.KEY_H):
+        if keys and z.is_key_pressed(hv.KEY_H):
             z.show_message("Number keys or Tab switch scenes.\nF shows or hides the FPS in the title.\n"
                            "P saves a screenshot (showcase-shot.bmp).\nEscape leaves.")
-        if z.is_key_pressed(hv.KEY_F):
-            show_fps = not show_fps
+        if keys and z.is_key_pressed(hv.KEY_F):
+            show_fps = SETTINGS.show_fps = not show_fps
             z.show_fps(show_fps)
-        if z.is_key_pressed(hv.KEY_P):
+        if keys and z.is_key_pressed(hv.KEY_P):
             shot = os.path.abspath("showcase-shot.bmp")
             z.screenshot(shot)
             z.set_title("holmvane showcase - saved " + shot)
-        if z.is_key_pressed(hv.KEY_TAB):
+        if keys and z.is_key_pressed(hv.KEY_TAB):
             z.set_scene((z.get_scene() + 1) % len(SCENES))
         for i in range(len(SCENES)):
-            if z.is_key_pressed(hv.KEY_1 + i):
+            if keys and z.is_key_pressed(hv.KEY_1 + i):
                 z.set_scene(i)
         index = z.get_scene() % len(SCENES)
         name, draw = SCENES[index]
         if z.is_scene_changed():
             z.set_title("holmvane showcase - %s (run %d)" % (name, runs))
             hv.save_int(save_path, "last_scene", z.get_scene())
-        draw(z, z.get_time())
+        # Every scene's animations run at the speed the settings give.
+        scene_time += z.get_delta_time() * SETTINGS.time_scale()
+        draw(z, scene_time)
+        show_fps = SETTINGS.show_fps
         draw_hud(z, index, runs)
         z.update()
-        z.wait_frame(60)
+        z.wait_frame(SETTINGS.fps)
         frame += 1
         if args.frames and frame >= args.frames:
             break

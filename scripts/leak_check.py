@@ -65,6 +65,13 @@ for i in range(30):
     hv.load_string(path, "k%d" % i, "")
     hv.delete_save_key(path, "k%d" % i)
 hv.delete_save(path)
+import pathlib
+for name in (pathlib.Path(path), os.fsdecode(os.fsencode(path) + b"\xe9"), "\ud800", os.path.join(tmp, "loop")):
+    hv.save_int(name, "k", 1)
+    hv.load_int(name, "k", 0)
+    hv.delete_save(name)
+os.symlink("loop", os.path.join(tmp, "loop"))
+hv.save_int(os.path.join(tmp, "loop"), "k", 1)
 '''
 
 

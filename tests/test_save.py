@@ -1,11 +1,21 @@
 """Save files: byte-exact contents, value formatting and parsing, escaping,
-key rules, the entry limit, damaged files and writes that fail for real."""
+key rules, the entry limit, damaged files, writes that fail for real, links,
+file names, programs saving at once or killed mid-save, and files shared
+with other users."""
 import errno
 import math
 import os
+import random
 import re
 import runpy
+import shutil
+import signal
+import stat
 import subprocess
+import sys
+import tempfile
+import time
+import tracemalloc
 from pathlib import Path
 
 import pytest
@@ -538,12 +548,350 @@ def test_saving_through_a_link_to_a_file_not_written_yet(tmp_path, relative):
     assert hv.load_int(str(link), "k", 0) == 5
 
 
-def test_a_cycle_of_links_fails_cleanly(tmp_path):
-    a, b = tmp_path / "a.sav", tmp_path / "b.sav"
-    a.symlink_to(b)
-    b.symlink_to(a)
-    hv.save_int(str(a), "k", 1)                   # whatever it returns, nothing faults
-    assert hv.load_int(str(a), "k", 7) in (1, 7)
+def _link_state(folder):
+    return sorted((p.name, os.readlink(p) if p.is_symlink() else p.read_bytes()) for p in folder.iterdir())
+
+
+def _every_writer(path):
+    return [hv.save_int(path, "k", 1), hv.save_float(path, "k", 1.0), hv.save_string(path, "k", "v"),
+            hv.delete_save_key(path, "k")]
+
+
+@pytest.mark.parametrize("cycle", [["a", "b"], ["c1", "c2", "c3"], ["self"]])
+def test_loops_of_links_fail_and_change_nothing(tmp_path, cycle):
+    # Each name links to the next, the last back to the first.
+    for name, target in zip(cycle, cycle[1:] + cycle[:1]):
+        (tmp_path / name).symlink_to(target)
+    before = _link_state(tmp_path)
+    for name in cycle:
+        path = str(tmp_path / name)
+        assert _every_writer(path) == [False] * 4
+        assert hv.load_int(path, "k", 7) == 7 and not hv.has_save_key(path, "k")
+    assert _link_state(tmp_path) == before
+
+
+def _chain(folder, length):
+    """`length` links in a row, the first named "start", the last naming real.sav."""
+    previous = "real.sav"
+    for i in range(length):
+        name = "start" if i == length - 1 else f"link{i}"
+        (folder / name).symlink_to(previous)
+        previous = name
+    return str(folder / "start")
+
+
+def test_chains_of_links_up_to_the_system_limit(tmp_path):
+    # The system follows 40 links in a row and refuses a 41st; so do saves.
+    (tmp_path / "ok").mkdir()
+    (tmp_path / "long").mkdir()
+    ok, too_long = _chain(tmp_path / "ok", 40), _chain(tmp_path / "long", 41)
+    assert hv.save_int(ok, "k", 5) and hv.load_int(ok, "k") == 5
+    assert read(tmp_path / "ok" / "real.sav") == HEADER + b"k=5\n"
+    with pytest.raises(OSError) as refused:
+        open(too_long, "w")
+    assert refused.value.errno == errno.ELOOP
+    before = _link_state(tmp_path / "long")
+    assert _every_writer(too_long) == [False] * 4
+    assert hv.load_int(too_long, "k", 7) == 7
+    assert _link_state(tmp_path / "long") == before
+
+
+def test_pipes_and_devices_read_as_missing(tmp_path):
+    # Reading a pipe would wait for a writer forever, and /dev/zero gives
+    # empty lines forever: only regular files are read. In a child process,
+    # so that a hang fails the test instead of stalling the run.
+    os.mkfifo(tmp_path / "pipe.sav")
+    (tmp_path / "zero.sav").symlink_to("/dev/zero")
+    script = ("import _holmvane as hv, sys\n"
+              "for name in sys.argv[1:]:\n"
+              "    assert hv.load_int(name, 'k', 5) == 5 and not hv.has_save_key(name, 'k')\n"
+              "    assert not hv.save_int(name, 'k', 1) and not hv.delete_save_key(name, 'k')\n")
+    subprocess.run([sys.executable, "-c", script, str(tmp_path / "pipe.sav"), str(tmp_path / "zero.sav")],
+                   check=True, timeout=60)
+    assert (tmp_path / "zero.sav").is_symlink() and stat.S_ISFIFO(os.stat(tmp_path / "pipe.sav").st_mode)
+
+
+def test_link_into_a_missing_folder_fails(tmp_path):
+    (tmp_path / "link.sav").symlink_to("missing/real.sav")
+    assert not hv.save_int(str(tmp_path / "link.sav"), "k", 1)
+    assert os.listdir(tmp_path) == ["link.sav"]
+
+
+# File names: any str Python uses for a file, os.PathLike, long paths.
+
+def _long_path(root, total, name="g.sav"):
+    """A path of exactly `total` bytes ending in `name`, through folders of at most 250 bytes."""
+    path = str(root)
+    folder_len = total - 1 - len(name)
+    while len(path) < folder_len:
+        need = folder_len - len(path) - 1
+        part = min(250, need)
+        if 0 < need - part < 2:
+            part -= 1
+        path = os.path.join(path, "d" * part)
+        os.mkdir(path)
+    path = os.path.join(path, name)
+    assert len(os.fsencode(path)) == total
+    return path
+
+
+def test_path_near_the_system_limit(tmp_path):
+    path = _long_path(tmp_path, 4092)  # a temporary name beside it would pass 4095 bytes
+    assert hv.save_int(path, "k", 1) and hv.save_string(path, "s", "v")
+    assert read(path) == HEADER + b"k=1\ns=v\n"
+    assert hv.load_string(path, "s") == "v"
+    assert hv.delete_save_key(path, "k") and read(path) == HEADER + b"s=v\n"
+    assert os.listdir(os.path.dirname(path)) == ["g.sav"]
+    assert hv.delete_save(path) and not os.path.exists(path)
+
+
+class _Named:
+    """An os.PathLike whose __fspath__ gives `value`."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __fspath__(self):
+        if isinstance(self.value, Exception):
+            raise self.value
+        return self.value
+
+
+@pytest.mark.parametrize(
+    "make, on_disk",
+    [
+        (lambda d: os.fsdecode(os.path.join(os.fsencode(d), b"caf\xe9.sav")), b"caf\xe9.sav"),
+        (lambda d: os.path.join(d, "caf\u00e9.sav"), "caf\u00e9.sav".encode()),
+        (lambda d: Path(d) / "game.sav", b"game.sav"),
+        (lambda d: Path(os.fsdecode(os.path.join(os.fsencode(d), b"\xff\xfe.sav"))), b"\xff\xfe.sav"),
+        (lambda d: _Named(os.path.join(d, "named.sav")), b"named.sav"),
+        (lambda d: _Named(os.path.join(os.fsencode(d), b"raw\x80.sav")), b"raw\x80.sav"),
+    ],
+    ids=["surrogate-escapes", "utf8", "pathlib", "pathlib-surrogates", "pathlike-str", "pathlike-bytes"],
+)
+def test_file_names_as_python_names_files(tmp_path, make, on_disk):
+    name = make(str(tmp_path))
+    assert hv.save_int(name, "k", 1) and hv.save_float(name, "f", 0.5) and hv.save_string(name, "s", "v")
+    assert os.listdir(os.fsencode(tmp_path)) == [on_disk]
+    assert read(os.path.join(os.fsencode(tmp_path), on_disk)) == HEADER + b"k=1\nf=0.5\ns=v\n"
+    assert hv.load_int(name, "k") == 1 and hv.load_float(name, "f") == 0.5 and hv.load_string(name, "s") == "v"
+    assert hv.has_save_key(name, "k") and hv.delete_save_key(name, "k")
+    assert hv.delete_save(name) and os.listdir(tmp_path) == []
+
+
+def test_names_no_file_can_have(tmp_path, monkeypatch):
+    # A lone surrogate outside the escapes cannot be encoded: it names no file,
+    # and the call fails as for a file that cannot be opened, without raising.
+    monkeypatch.chdir(tmp_path)
+    for name in ["\ud800.sav", "a\udfff", _Named("\ud800.sav")]:
+        assert _every_writer(name) == [False] * 4
+        assert hv.load_int(name, "k", 3) == 3 and hv.load_float(name, "k", 0.5) == 0.5
+        assert hv.load_string(name, "k", "d") == "d" and not hv.has_save_key(name, "k")
+        assert not hv.delete_save(name)
+    assert os.listdir(tmp_path) == []
+
+
+def test_file_name_conversion_keeps_no_memory(tmp_path):
+    names = [os.fsdecode(os.fsencode(str(tmp_path)) + b"/caf\xe9.sav"), tmp_path / "p.sav",
+             _Named(os.fsencode(str(tmp_path / "b.sav"))), "\ud800", _Named(RuntimeError("no"))]
+    for name in names[:3]:
+        assert hv.save_int(name, "k", 1)
+
+    def calls():
+        for name in names:
+            try:  # readers convert names as writers do, without a disk sync per call
+                hv.load_int(name, "k")
+                hv.has_save_key(name, "k")
+            except TypeError:
+                pass
+    calls()
+    before = [sys.getrefcount(n) for n in names]
+    tracemalloc.start()
+    try:
+        start = tracemalloc.get_traced_memory()[0]
+        for _ in range(300):
+            calls()
+        grown = tracemalloc.get_traced_memory()[0] - start
+    finally:
+        tracemalloc.stop()
+    assert grown < 20000
+    assert [sys.getrefcount(n) for n in names] == before
+
+
+@pytest.mark.parametrize("name", [b"game.sav", bytearray(b"game.sav"), 3, _Named(3), _Named(RuntimeError("no"))],
+                         ids=["bytes", "bytearray", "int", "pathlike-int", "pathlike-raising"])
+def test_file_names_of_other_types_are_refused(tmp_path, monkeypatch, name):
+    monkeypatch.chdir(tmp_path)
+    for call in (lambda: hv.save_int(name, "k", 1), lambda: hv.load_int(name, "k"), lambda: hv.delete_save(name)):
+        with pytest.raises(TypeError):
+            call()
+    assert os.listdir(tmp_path) == []
+
+
+def test_signature_shows_path_types():
+    assert hv.save_int.__doc__.startswith("save_int(filename: str | os.PathLike, key: str, value: int) -> bool")
+
+
+# Several programs at once, and programs killed in the middle of a save.
+
+def test_two_programs_saving_to_one_file_keep_every_key(path):
+    script = ("path, prefix = sys.argv[1], sys.argv[2]\nsys.stdin.readline()\n"
+              "ok = [hv.save_int(path, f'{prefix}{i}', i) for i in range(100)]\nsys.exit(0 if all(ok) else 1)")
+    children = [subprocess.Popen([sys.executable, "-c", "import _holmvane as hv, sys\n" + script, path, p],
+                                 stdin=subprocess.PIPE, text=True) for p in "ab"]
+    for c in children:  # both start together, after their imports
+        c.stdin.write("go\n")
+        c.stdin.flush()
+    assert [c.wait(timeout=120) for c in children] == [0, 0]
+    for prefix in "ab":
+        assert [hv.load_int(path, f"{prefix}{i}", -1) for i in range(100)] == list(range(100))
+    assert read(path).count(b"\n") == 201
+
+
+def _check_valid_save(path):
+    lines = read(path).split(b"\n")
+    assert lines[0] + b"\n" == HEADER and lines[-1] == b""
+    values = dict(line.split(b"=") for line in lines[1:-1])
+    assert all(re.fullmatch(rb"k\d+", k) and re.fullmatch(rb"\d+", v) for k, v in values.items())
+
+
+def test_killed_saves_leave_a_valid_file_and_nothing_after_the_next_save(tmp_path, path):
+    script = ("path = sys.argv[1]\nprint('ready', flush=True)\ni = 0\n"
+              "while True:\n    hv.save_int(path, f'k{i % 40}', i)\n    i += 1\n")
+    rng = random.Random(13)
+    hv.save_int(path, "k0", 0)
+    for _ in range(25):
+        child = subprocess.Popen([sys.executable, "-c", "import _holmvane as hv, sys\n" + script, path],
+                                 stdout=subprocess.PIPE, text=True)
+        assert child.stdout.readline() == "ready\n"
+        time.sleep(rng.uniform(0.002, 0.03))
+        child.kill()
+        child.wait(timeout=30)
+        child.stdout.close()
+        _check_valid_save(path)
+    assert hv.save_int(path, "k0", 1)
+    assert os.listdir(tmp_path) == ["game.sav"]
+    _check_valid_save(path)
+
+
+def test_next_save_replaces_the_leftover_of_a_killed_save(tmp_path, path):
+    # Saves into one folder take turns, so they all write ".ZANDREL_SAVE.tmp":
+    # a killed save leaves at most that file, and the next save reuses it.
+    leftover = tmp_path / ".ZANDREL_SAVE.tmp"
+    leftover.write_bytes(b"partial")
+    os.chmod(leftover, 0o400)
+    assert hv.load_int(path, "k", 3) == 3 and leftover.exists()  # readers leave it
+    assert hv.save_int(str(tmp_path / "other.sav"), "k", 1)      # any save into the folder
+    assert sorted(os.listdir(tmp_path)) == ["other.sav"]
+    assert os.stat(tmp_path / "other.sav").st_mode & 0o777 != 0o400
+
+
+@pytest.mark.parametrize("make", [os.mkdir, lambda p: os.symlink("elsewhere", p)], ids=["folder", "link"])
+def test_a_temporary_name_taken_by_something_else_is_left_alone(tmp_path, path, make):
+    make(tmp_path / ".ZANDREL_SAVE.tmp")
+    for i in range(3):
+        assert hv.save_int(path, "k", i)
+    assert sorted(os.listdir(tmp_path)) == [".ZANDREL_SAVE.tmp", "game.sav"]
+    assert read(path) == HEADER + b"k=2\n"
+
+
+# Files shared with other users keep their owner and mode.
+
+OWNER, OTHER, GROUP = 47011, 47012, 47013  # ids no account on this machine uses
+
+
+@pytest.fixture
+def shared_root():
+    """A folder every user can reach (the test's own temporary folder is private to root)."""
+    if os.geteuid() != 0:
+        pytest.skip("acting as other users needs root")
+    root = tempfile.mkdtemp(prefix="holmvane-shared-")
+    os.chmod(root, 0o755)
+    try:
+        yield Path(root)
+    finally:
+        shutil.rmtree(root)
+
+
+def _as_user(uid, groups, action):
+    """Runs `action` in a forked child with the given user and groups; its result (True/False)."""
+    pid = os.fork()
+    if pid == 0:
+        code = 2
+        try:
+            os.setgroups(groups)
+            os.setgid(groups[0] if groups else uid)
+            os.setuid(uid)
+            code = 0 if action() else 1
+        finally:
+            os._exit(code)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            assert os.WIFEXITED(status) and os.WEXITSTATUS(status) in (0, 1)
+            return os.WEXITSTATUS(status) == 0
+        time.sleep(0.01)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    raise AssertionError("the child did not finish")
+
+
+@pytest.mark.parametrize(
+    "folder_mode, file_mode, groups",
+    [
+        (0o777, 0o666, []),             # a folder anyone may write to
+        (0o1777, 0o660, [GROUP]),       # sticky: only the owner may rename over the file
+        (0o3775, 0o2664, [GROUP]),      # sticky, group-writable and set-group-id
+        (0o755, 0o666, []),             # no new files allowed: only the file may be written
+    ],
+    ids=["shared", "sticky-group", "sticky-setgid", "closed-folder"],
+)
+def test_save_by_another_user_keeps_owner_and_mode(shared_root, folder_mode, file_mode, groups):
+    folder = shared_root / "saves"
+    folder.mkdir()
+    os.chown(folder, 0, GROUP)
+    os.chmod(folder, folder_mode)
+    path = folder / "game.sav"
+    assert hv.save_int(path, "mine", 1)
+    os.chown(path, OWNER, GROUP)
+    os.chmod(path, file_mode)
+    assert _as_user(OTHER, groups, lambda: hv.save_int(path, "theirs", 2) and hv.delete_save_key(path, "mine"))
+    st = os.stat(path)
+    assert (st.st_uid, st.st_gid, st.st_mode & 0o7777) == (OWNER, GROUP, file_mode)
+    assert read(path) == HEADER + b"theirs=2\n"
+    assert sorted(os.listdir(folder)) == ["game.sav"]
+    # The owner's own saves still replace the file whole.
+    inode = st.st_ino
+    assert _as_user(OWNER, [GROUP], lambda: hv.save_int(path, "mine", 3))
+    st = os.stat(path)
+    assert st.st_ino != inode or folder_mode == 0o755
+    assert (st.st_uid, st.st_gid, st.st_mode & 0o7777) == (OWNER, GROUP, file_mode)
+    assert read(path) == HEADER + b"theirs=2\nmine=3\n"
+
+
+def test_another_users_file_they_may_not_write_stays(shared_root):
+    folder = shared_root / "saves"
+    folder.mkdir(mode=0o777)
+    os.chmod(folder, 0o777)
+    path = folder / "game.sav"
+    assert hv.save_int(path, "k", 1)
+    os.chown(path, OWNER, OWNER)
+    os.chmod(path, 0o644)
+    assert not _as_user(OTHER, [], lambda: hv.save_int(path, "k", 2) or hv.delete_save_key(path, "k"))
+    assert read(path) == HEADER + b"k=1\n" and os.stat(path).st_uid == OWNER
+
+
+def test_root_replacing_a_users_file_gives_it_back(tmp_path, path):
+    if os.geteuid() != 0:
+        pytest.skip("needs root")
+    assert hv.save_int(path, "k", 1)
+    os.chown(path, OWNER, GROUP)
+    os.chmod(path, 0o640)
+    inode = os.stat(path).st_ino
+    assert hv.save_int(path, "k", 2)
+    st = os.stat(path)
+    assert (st.st_uid, st.st_gid, st.st_mode & 0o7777, st.st_ino != inode) == (OWNER, GROUP, 0o640, True)
 
 
 @pytest.fixture

@@ -6,6 +6,7 @@ import struct
 import subprocess
 import sys
 import textwrap
+from pathlib import Path
 
 import pytest
 from PIL import Image
@@ -117,10 +118,42 @@ def test_nothing_is_written_without_a_name_or_a_framebuffer(tmp_path, closed_eng
     assert os.listdir(tmp_path) == []
 
 
-@pytest.mark.parametrize("name", ["missing/dir/shot.bmp", "", ".", "shot\0.bmp"])
+@pytest.mark.parametrize("name", ["missing/dir/shot.bmp", "", ".", "shot\0.bmp", "\ud800.bmp"])
 def test_unopenable_path_is_silent_and_creates_nothing(tmp_path, monkeypatch, name):
     monkeypatch.chdir(tmp_path)
     opened(8, 8).screenshot(name)
+    assert os.listdir(tmp_path) == []
+
+
+class _PathLike:
+    def __init__(self, value):
+        self.value = value
+
+    def __fspath__(self):
+        return self.value
+
+
+@pytest.mark.parametrize(
+    "make, on_disk",
+    [
+        (lambda d: os.fsdecode(os.path.join(os.fsencode(d), b"caf\xe9.bmp")), b"caf\xe9.bmp"),
+        (lambda d: Path(d) / "shot.bmp", b"shot.bmp"),
+        (lambda d: _PathLike(os.path.join(os.fsencode(d), b"raw\x80.bmp")), b"raw\x80.bmp"),
+    ],
+    ids=["surrogate-escapes", "pathlib", "pathlike-bytes"],
+)
+def test_file_names_as_python_names_files(tmp_path, make, on_disk):
+    z = opened(3, 2)
+    z.screenshot(make(str(tmp_path)))
+    assert os.listdir(os.fsencode(tmp_path)) == [on_disk]
+    assert (tmp_path / os.fsdecode(on_disk)).stat().st_size == 78
+
+
+@pytest.mark.parametrize("name", [b"shot.bmp", 7, _PathLike(7)], ids=["bytes", "int", "pathlike-int"])
+def test_other_name_types_are_refused(tmp_path, monkeypatch, name):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(TypeError):
+        opened(2, 2).screenshot(name)
     assert os.listdir(tmp_path) == []
 
 

@@ -6,6 +6,8 @@
 // - float parameters take a float, an int or any object with __float__;
 // - `Text` is a str (as UTF-8, valid for the duration of the call) or None,
 //   which reaches the engine as a null text; bytes and other types are refused.
+// - `FileName` is a file name: a str encoded as Python encodes file names
+//   (os.fsencode), any os.PathLike such as pathlib.Path, or None (a null text).
 // - `self` must be a Zandrel whose __init__ ran (Zandrel.__new__ alone gives
 //   an object with no engine behind it).
 // A refused argument is a TypeError raised before the engine is called.
@@ -27,6 +29,25 @@ struct Text {
     // False when the str holds a NUL: as a C text it would end early, so a
     // file name would name another file and a value would lose its tail.
     bool whole() const { return !ptr || std::strlen(ptr) == size; }
+};
+
+// A file name as the system sees it. A str is encoded the way Python encodes
+// file names (os.fsencode: the file-system encoding with surrogate escapes, so
+// a name Python read from the system names the same bytes again); an
+// os.PathLike gives its os.fspath (a str encoded the same way, or bytes taken
+// as they are); None is a null text. Plain bytes and other types are refused.
+// A str that cannot be encoded at all (a surrogate outside the escapes) is
+// still accepted, so loaders never raise for a str: it names no file and is
+// not whole(), and the call fails as for a file that cannot be opened.
+struct FileName {
+    const char* ptr = nullptr;
+    std::size_t size = 0;          // bytes; larger than strlen(ptr) when the name holds a NUL
+    bool encodable = true;
+    pybind11::object bytes;        // owns the bytes ptr points into, for the duration of the call
+
+    // False for a name holding a NUL (it would name another file) or one that
+    // could not be encoded.
+    bool whole() const { return encodable && (!ptr || std::strlen(ptr) == size); }
 };
 
 namespace pybind11::detail {
@@ -137,6 +158,43 @@ struct type_caster<Text> {
 
     static handle cast(const Text& t, return_value_policy, handle) {
         return PyUnicode_FromString(t.ptr ? t.ptr : "");
+    }
+};
+
+template <>
+struct type_caster<FileName> {
+    PYBIND11_TYPE_CASTER(FileName, const_name("str | os.PathLike"));
+
+    bool load(handle src, bool) {
+        value = FileName{};
+        PyObject* obj = src.ptr();
+        if (!obj) return false;
+        if (obj == Py_None) return true;
+        object name;
+        if (PyUnicode_Check(obj)) {
+            name = reinterpret_borrow<object>(src);
+        } else {
+            if (PyBytes_Check(obj) || PyByteArray_Check(obj)) return false;
+            name = reinterpret_steal<object>(PyOS_FSPath(obj));  // TypeError for anything not path-like
+            if (!name) {
+                PyErr_Clear();
+                return false;
+            }
+        }
+        if (PyUnicode_Check(name.ptr())) {
+            value.bytes = reinterpret_steal<object>(PyUnicode_EncodeFSDefault(name.ptr()));
+            if (!value.bytes) {
+                PyErr_Clear();
+                value.ptr = "";
+                value.encodable = false;
+                return true;
+            }
+        } else {
+            value.bytes = std::move(name);  // os.PathLike giving bytes
+        }
+        value.ptr = PyBytes_AS_STRING(value.bytes.ptr());
+        value.size = static_cast<std::size_t>(PyBytes_GET_SIZE(value.bytes.ptr()));
+        return true;
     }
 };
 }  // namespace pybind11::detail

@@ -10,6 +10,7 @@
 #include "bindings/save_bindings.h"
 #include "bindings/sprite_bindings.h"
 #include "bindings/tilemap_bindings.h"
+#include "bindings/ui_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
 #include "engine/engine.h"
@@ -134,8 +135,8 @@ PYBIND11_MODULE(_holmvane, m) {
 
     // Shapes.
     // A name holding a NUL would write to another file: it fails silently, as
-    // any file that cannot be written does.
-    z.def("screenshot", [](const Engine& e, Text filename) {
+    // any file that cannot be written does (so does a name that cannot be encoded).
+    z.def("screenshot", [](const Engine& e, FileName filename) {
         if (filename.whole()) screenshot(e.canvas, filename.ptr);
     }, "filename"_a);
     z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
@@ -206,6 +207,9 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("get_scene", &Engine::get_scene);
     z.def("is_scene_changed", &Engine::is_scene_changed);
     z.def("get_previous_scene", &Engine::get_previous_scene);
+
+    // Widgets.
+    bind_widgets(z);
 
     // Module functions: save files, then the utilities.
     bind_save(m);

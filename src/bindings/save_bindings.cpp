@@ -18,8 +18,12 @@ namespace {
 
 // A str holding a NUL cannot be written to or named in a save file (the file
 // holds C texts, so everything after the NUL would be lost or point elsewhere):
-// such an argument makes the call fail like a bad key.
-bool usable(const Text& t) { return t.whole(); }
+// such an argument, or a file name that cannot be encoded, makes the call fail
+// like a bad key.
+template <typename T>
+bool usable(const T& t) {
+    return t.whole();
+}
 
 std::string_view view(const Text& t) {
     return t.ptr ? std::string_view(t.ptr, t.size) : std::string_view();
@@ -28,35 +32,35 @@ std::string_view view(const Text& t) {
 }  // namespace
 
 void bind_save(py::module_& m) {
-    m.def("save_int", [](Text filename, Text key, int32_t value) {
+    m.def("save_int", [](FileName filename, Text key, int32_t value) {
         return usable(filename) && usable(key) && save_int(filename.ptr, key.ptr, value);
     }, "filename"_a, "key"_a, "value"_a);
-    m.def("save_float", [](Text filename, Text key, double value) {
+    m.def("save_float", [](FileName filename, Text key, double value) {
         return usable(filename) && usable(key) && save_float(filename.ptr, key.ptr, value);
     }, "filename"_a, "key"_a, "value"_a);
-    m.def("save_string", [](Text filename, Text key, Text value) {
+    m.def("save_string", [](FileName filename, Text key, Text value) {
         return usable(filename) && usable(key) && usable(value) && save_string(filename.ptr, key.ptr, value.ptr);
     }, "filename"_a, "key"_a, "value"_a);
-    m.def("load_int", [](Text filename, Text key, int32_t default_value) {
+    m.def("load_int", [](FileName filename, Text key, int32_t default_value) {
         if (!usable(filename) || !usable(key)) return default_value;
         return load_int(filename.ptr, key.ptr, default_value);
     }, "filename"_a, "key"_a, "default_value"_a = 0);
-    m.def("load_float", [](Text filename, Text key, double default_value) -> double {
+    m.def("load_float", [](FileName filename, Text key, double default_value) -> double {
         if (!usable(filename) || !usable(key)) return static_cast<float>(default_value);
         return load_float(filename.ptr, key.ptr, default_value);
     }, "filename"_a, "key"_a, "default_value"_a = 0.0);
     // The result is decoded as UTF-8; bytes that are not raise UnicodeDecodeError.
-    m.def("load_string", [](Text filename, Text key, Text default_value) {
+    m.def("load_string", [](FileName filename, Text key, Text default_value) {
         if (!usable(filename) || !usable(key)) return std::string(view(default_value));
         return load_string(filename.ptr, key.ptr, view(default_value));
     }, "filename"_a, "key"_a, "default_value"_a = "");
-    m.def("has_save_key", [](Text filename, Text key) {
+    m.def("has_save_key", [](FileName filename, Text key) {
         return usable(filename) && usable(key) && has_save_key(filename.ptr, key.ptr);
     }, "filename"_a, "key"_a);
-    m.def("delete_save_key", [](Text filename, Text key) {
+    m.def("delete_save_key", [](FileName filename, Text key) {
         return usable(filename) && usable(key) && delete_save_key(filename.ptr, key.ptr);
     }, "filename"_a, "key"_a);
-    m.def("delete_save", [](Text filename) {
+    m.def("delete_save", [](FileName filename) {
         return usable(filename) && delete_save(filename.ptr);
     }, "filename"_a);
 }

@@ -16,6 +16,7 @@
 #include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
 #include "tilemap/tilemap_store.h"
+#include "ui/widget_core.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
 struct WindowState {
@@ -41,14 +42,6 @@ struct WindowState {
     bool aspect_locked = false;
     uint32_t letterbox_color = 0xFF000000u;
     Rect present_rect;
-};
-
-// State shared by the immediate-mode widgets.
-struct UiState {
-    int32_t active_id = 0;
-    int32_t focus_id = 0;
-    int32_t cursor_pos = 0;
-    int32_t frame_count = 0;
 };
 
 // Performance-counter bookkeeping for delta time, FPS and frame pacing.

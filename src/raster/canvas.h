@@ -7,7 +7,16 @@
 // four fields are 0 and nothing can be drawn.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+
+// Narrows a 64-bit coordinate to 32 bits. Values beyond the 32-bit range lie
+// far outside any framebuffer, so clamping them changes no pixel drawn.
+inline int32_t clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 struct Canvas {
     uint32_t* pixels = nullptr;

@@ -10,11 +10,6 @@
 
 namespace {
 
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // The clip rectangle in 64-bit coordinates, for shapes whose points may lie
 // beyond the 32-bit range.
 struct Clip64 {

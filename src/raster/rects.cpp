@@ -8,13 +8,6 @@
 
 namespace {
 
-// Narrows a 64-bit coordinate to 32 bits; values beyond the range lie far
-// outside any framebuffer, so clamping them changes no pixel.
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // Writes `color` by the blend rule into column x, rows y0 .. y1 - 1 (inside the clip).
 void fill_column(const Canvas& c, int32_t x, int32_t y0, int32_t y1, uint32_t color) {
     uint32_t* p = c.row(y0) + x;

@@ -14,8 +14,6 @@ int64_t floor_div(int64_t a, int64_t b) {
 
 int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
-int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // Translucent lines drawn over the same pixels again and again stop
 // changing them after at most 256 draws (each channel moves one step or
 // more toward the colour, or stays), so more repeats than this are no-ops.
