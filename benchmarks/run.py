@@ -134,7 +134,29 @@ PANEL_WIDGETS = [
     ("spinner", "z.spinner(20, 190, 140, 7, 0, 99, 1)"),
     ("progress_bar", "z.progress_bar(20, 230, 200, 18, 64, 100, 0xFF3366CC)"),
     ("text_input", "z.text_input(20, 260, 200, 'PLAYER ONE', True)"),
+    # lists, pickers, labels and tabs: the right half and the bottom
+    ("separator", "z.separator(320, 20, 300)"),
+    ("label", "z.label(320, 30, 140, 22, 'Score 1200', 0xFF203060, 0xFFFFFF00)"),
+    ("v_separator", "z.v_separator(470, 30, 100)"),
+    ("dropdown", "z.dropdown(320, 60, 140, PANEL_LEVELS, 1, False)"),
+    ("tab_bar", "z.tab_bar(20, 300, 300, PANEL_TABS, 0)"),
+    ("tooltip", "z.tooltip(330, 100, 'Click to start')"),
+    ("list_box", "z.list_box(480, 30, 140, 120, PANEL_ITEMS, 2, 0)"),
+    ("collapsible", "z.collapsible(320, 130, 150, 'Advanced', True)"),
+    ("color_picker", "z.color_picker(320, 160, PANEL_COLORS, 3)"),
+    ("menu", "z.menu(480, 200, PANEL_MENU, True)"),
+    ("tab_panel", "z.tab_panel(20, 340, 600, 130, PANEL_TABS, 1)"),
 ]
+PANEL_DATA = dict(
+    PANEL_LEVELS=["Easy", "Normal", "Hard"],
+    PANEL_TABS=["General", "Video", "Audio"],
+    PANEL_ITEMS=["Level %d" % i for i in range(1, 11)],
+    PANEL_COLORS=[0xFF000000 | (i * 0x0F1B2D) & 0xFFFFFF for i in range(16)],
+    PANEL_MENU=["Cut", "Copy", "Paste", "Delete"],
+    LONG_ITEMS=["Level %d" % i for i in range(1, 10001)],
+    LONG_COLORS=[0xFF000000 | i for i in range(10000)],
+    MENU_100=["Item %d" % i for i in range(100)],
+)
 
 
 def pygame_panel(surf, pygame, font, icon):
@@ -169,9 +191,46 @@ def pygame_panel(surf, pygame, font, icon):
     surf.fill(0x242C44, (20, 260, 200, 24)); draw.rect(surf, 0x5A8CDC, (20, 260, 200, 24), 1)
     text("PLAYER ONE", (24, 268))
 
+    def box(r, face, edge=0x545E78):
+        surf.fill(face, r)
+        draw.rect(surf, edge, r, 1)
+
+    def tabs(x, y, w, names, selected):
+        tw = w // len(names)
+        for i, name in enumerate(names):
+            box((x + tw * i, y, tw, 26), 0x303A52 if i == selected else 0x262C3E)
+            if i == selected:
+                surf.fill(0x5A8CDC, (x + tw * i, y, tw, 3))
+            text(name, (x + tw * i + 20, y + 9))
+        draw.line(surf, 0x545E78, (x, y + 25), (x + w - 1, y + 25))
+
+    draw.line(surf, 0x3C4250, (320, 20), (619, 20)); draw.line(surf, 0x6E768C, (320, 21), (619, 21))
+    box((320, 30, 140, 22), 0x203060, 0x3C4A78); text("Score 1200", (350, 37))
+    draw.line(surf, 0x3C4250, (470, 30), (470, 129)); draw.line(surf, 0x6E768C, (471, 30), (471, 129))
+    bevel((320, 60, 140, 24), 0x3C445A); text("Normal", (326, 68)); surf.fill(0x373E52, (440, 60, 20, 24))
+    tabs(20, 300, 300, ["General", "Video", "Audio"], 0)
+    surf.fill(0x404040, (332, 102, 120, 16)); box((330, 100, 120, 16), 0xFFFFE1, 0x787850)
+    text("Click to start", (334, 104))
+    box((480, 30, 140, 120), 0x202430); surf.fill(0x3C508C, (481, 70, 138, 20))
+    for i in range(6):
+        text("Level %d" % (i + 1), (486, 36 + 20 * i))
+    surf.fill(0x7882A0, (615, 32, 3, 69))
+    box((320, 130, 150, 22), 0x323A4E); draw.polygon(surf, 0xFFFFFF, [(328, 138), (335, 138), (331, 144)])
+    text("Advanced", (340, 137))
+    box((320, 160, 162, 42), 0x202430)
+    for i in range(16):
+        surf.fill(0x0F1B2D * i & 0xFFFFFF, (322 + 20 * (i % 8), 162 + 20 * (i // 8), 18, 18))
+    draw.rect(surf, 0xFFFFFF, (381, 161, 20, 20), 1)
+    surf.fill(0x202020, (483, 203, 80, 96)); box((480, 200, 80, 96), 0x2A3042)
+    for i, name in enumerate(["Cut", "Copy", "Paste", "Delete"]):
+        text(name, (488, 211 + 22 * i))
+    tabs(20, 340, 600, ["General", "Video", "Audio"], 1)
+    box((20, 366, 600, 104), 0x303A52)
+
 
 def widget_rows(env):
     """The panel row and, below the table, where its time goes."""
+    env.update(PANEL_DATA)
     env["ours_panel"] = compile("\n".join(stmt for _, stmt in PANEL_WIDGETS), "panel", "exec")
     env["pygame_panel"] = pygame_panel
     z = env["z"]
@@ -182,8 +241,8 @@ def widget_rows(env):
     pg = env["pygame"]
     env["pg_icon"] = pg.Surface((16, 16), 0, 32)
     env["pg_icon"].fill(0x808000)
-    return [("widget panel frame, 10 widgets (pygame: the same shapes, texts and picture)", "exec(ours_panel)",
-             "pygame_panel(surf, pygame, font, pg_icon)", None, 1)]
+    return [(f"widget panel frame, {len(PANEL_WIDGETS)} widgets (pygame: the same shapes, texts and picture)",
+             "exec(ours_panel)", "pygame_panel(surf, pygame, font, pg_icon)", None, 1)]
 
 
 def widget_breakdown(env):
@@ -193,6 +252,34 @@ def widget_breakdown(env):
     for name, stmt in PANEL_WIDGETS:
         print(f"| {name} | {per_call(stmt, env):.2f} |", flush=True)
     print(f"| (a call that does nothing: get_width) | {per_call('z.get_width()', env):.2f} |", flush=True)
+    long_lists(env)
+
+
+def long_lists(env):
+    # Long lists: a list box shows 6 of its rows whatever its length, so past
+    # the conversion of the Python list (one pointer per item) its cost stays
+    # put; a menu measures every item for its width; an open drop-down draws
+    # only the rows on the framebuffer.
+    print("\nLong lists (holmvane):\n")
+    print("| call | µs/call |")
+    print("|---|---:|")
+    for name, stmt in [
+        ("list_box, 10 items", "z.list_box(480, 30, 140, 120, PANEL_ITEMS, 2, 0)"),
+        ("list_box, 10,000 items, off the framebuffer (the list conversion alone)",
+         "z.list_box(480, 100000, 140, 120, LONG_ITEMS, 2, 0)"),
+        ("list_box, 10,000 items, top", "z.list_box(480, 30, 140, 120, LONG_ITEMS, 2, 0)"),
+        ("list_box, 10,000 items, scrolled to the end", "z.list_box(480, 30, 140, 120, LONG_ITEMS, 2, 9994)"),
+        ("dropdown open, 10 items", "z.dropdown(320, 60, 140, PANEL_ITEMS, 1, True)"),
+        ("dropdown open, 10,000 items", "z.dropdown(320, 60, 140, LONG_ITEMS, 1, True)"),
+        ("menu, 4 items", "z.menu(480, 200, PANEL_MENU, True)"),
+        ("menu, 100 items", "z.menu(480, 200, MENU_100, True)"),
+        ("menu, closed, 100 items", "z.menu(480, 200, MENU_100, False)"),
+        ("tab_bar, 10,000 tabs", "z.tab_bar(0, 300, 400000, LONG_ITEMS, 0)"),
+        ("color_picker, 10,000 colours, off the framebuffer (the list conversion alone)",
+         "z.color_picker(320, 100000, LONG_COLORS, 3)"),
+        ("color_picker, 10,000 colours", "z.color_picker(320, 160, LONG_COLORS, 3)"),
+    ]:
+        print(f"| {name} | {per_call(stmt, env):.2f} |", flush=True)
 
 
 def main():

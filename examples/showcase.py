@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
+from showcase_editor import draw_editor_scene  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
 from showcase_settings import SAVE_PATH, SETTINGS, apply_volume, draw_settings_scene  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
@@ -62,6 +63,7 @@ SCENES = [
     ("Keyboard and mouse", draw_input_scene),
     ("Sprites and tilemaps", draw_sprites_scene),
     ("Settings", draw_settings_scene),
+    ("Tabbed editor", draw_editor_scene),
 ]
 
 

@@ -59,6 +59,25 @@ for i in range(20):
     z.free_tilemap(m)
     del z
     gc.collect()
+# List arguments: long lists are converted into a buffer of their own, also
+# when a conversion fails part-way or the iterable raises.
+z = hv.Zandrel()
+z.open(64, 48, "lists")
+many = ["item %d" % i for i in range(200)]
+for i in range(30):
+    z.list_box(0, 0, 60, 40, many, 1, i)
+    z.dropdown(0, 0, 60, iter(many), 1, True)
+    z.menu(0, 0, tuple(many), True)
+    z.color_picker(0, 0, list(range(200)), 0)
+    z.tab_panel(0, 0, 64, 48, (t for t in many), 0)
+    for bad in (many + [1], list(range(100)) + [-1]):
+        try:
+            z.tab_bar(0, 0, 60, bad, 0)
+            z.color_picker(0, 0, bad, 0)
+        except TypeError:
+            pass
+del z
+gc.collect()
 path = os.path.join(tmp, "s.sav")
 for i in range(30):
     hv.save_string(path, "k%d" % i, "v" * 3000)

@@ -62,7 +62,9 @@ def test_method_order_follows_the_index():
              "is_key_down is_key_pressed is_key_released get_mouse_x get_mouse_y is_mouse_down "
              "is_mouse_pressed is_mouse_released get_mouse_wheel_delta is_active "
              "set_scene get_scene is_scene_changed get_previous_scene "
-             "button checkbox radio_box toggle_button slider progress_bar spinner text_input image_button knob").split()
+             "button checkbox radio_box toggle_button slider progress_bar spinner separator label "
+             "v_separator text_input dropdown tab_bar tooltip image_button list_box collapsible color_picker "
+             "knob menu tab_panel").split()
     registered = [n for n in vars(hv.Zandrel) if not n.startswith("_")]
     assert [n for n in registered if n in index] == index
 

@@ -6,6 +6,9 @@
 // - float parameters take a float, an int or any object with __float__;
 // - `Text` is a str (as UTF-8, valid for the duration of the call) or None,
 //   which reaches the engine as a null text; bytes and other types are refused.
+// - `TextList` (list[str]) and `ColorList` (list[int] of colours) take any
+//   iterable other than str and bytes (lists, tuples, generators, sets,
+//   dictionary views); each element is converted as a `Text` or a colour.
 // - `FileName` is a file name: a str encoded as Python encodes file names
 //   (os.fsencode), any os.PathLike such as pathlib.Path, or None (a null text).
 // - `self` must be a Zandrel whose __init__ ran (Zandrel.__new__ alone gives
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "engine/engine.h"
 
@@ -30,6 +34,33 @@ struct Text {
     // file name would name another file and a value would lose its tail.
     bool whole() const { return !ptr || std::strlen(ptr) == size; }
 };
+
+// The texts of a list[str] argument as the engine takes them: `size()`
+// pointers to UTF-8 texts (null for a None element), valid for the call.
+// The converted sequence is kept, so elements made by a generator live on.
+template <typename T>
+class ValueList {
+public:
+    const T* data() const { return heap_ ? heap_.get() : inline_; }
+    int64_t size() const { return size_; }
+
+    // Room for n values; short lists need no allocation.
+    T* reserve(int64_t n) {
+        size_ = n;
+        if (n <= kInline) return inline_;
+        heap_.reset(new T[static_cast<std::size_t>(n)]);
+        return heap_.get();
+    }
+    pybind11::object keep;
+
+private:
+    static constexpr int64_t kInline = 32;
+    T inline_[kInline] = {};
+    std::unique_ptr<T[]> heap_;
+    int64_t size_ = 0;
+};
+using TextList = ValueList<const char*>;
+using ColorList = ValueList<uint32_t>;
 
 // A file name as the system sees it. A str is encoded the way Python encodes
 // file names (os.fsencode: the file-system encoding with surrogate escapes, so
@@ -158,6 +189,67 @@ struct type_caster<Text> {
 
     static handle cast(const Text& t, return_value_policy, handle) {
         return PyUnicode_FromString(t.ptr ? t.ptr : "");
+    }
+};
+
+// A list argument: any iterable but str and bytes, turned into a list or
+// tuple once (lists and tuples are used as they are), then each element
+// converted by `Convert`. An iterable that fails while it is walked raises
+// its own exception; anything that is not iterable is a TypeError.
+template <typename List, typename Convert>
+bool load_list(handle src, List& out, Convert convert) {
+    PyObject* obj = src.ptr();
+    if (!obj || PyUnicode_Check(obj) || PyBytes_Check(obj)) return false;
+    PyObject* seq = PySequence_Fast(obj, "a sequence is required");
+    if (!seq) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw error_already_set();
+        PyErr_Clear();
+        return false;
+    }
+    out.keep = reinterpret_steal<object>(seq);
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq);
+    PyObject** elements = PySequence_Fast_ITEMS(seq);
+    auto* values = out.reserve(n);
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (!convert(elements[i], values[i])) return false;
+    return true;
+}
+
+template <>
+struct type_caster<TextList> {
+    PYBIND11_TYPE_CASTER(TextList, const_name("list[str]"));
+
+    bool load(handle src, bool) {
+        return load_list(src, value, [](PyObject* e, const char*& out) {
+            if (PyUnicode_CheckExact(e) && PyUnicode_IS_READY(e) && PyUnicode_IS_COMPACT_ASCII(e)) {
+                out = static_cast<const char*>(PyUnicode_DATA(e));  // ASCII is its own UTF-8, NUL-terminated
+                return true;
+            }
+            type_caster<Text> text;
+            if (!text.load(e, false)) return false;
+            out = static_cast<Text&>(text).ptr;
+            return true;
+        });
+    }
+};
+
+template <>
+struct type_caster<ColorList> {
+    PYBIND11_TYPE_CASTER(ColorList, const_name("list[int]"));
+
+    bool load(handle src, bool) {
+        return load_list(src, value, [](PyObject* e, uint32_t& out) {
+            if (PyLong_CheckExact(e)) {  // the common case, without the general int path
+                int overflow = 0;
+                const long long v = PyLong_AsLongLongAndOverflow(e, &overflow);
+                out = static_cast<uint32_t>(v);
+                return !overflow && v >= 0 && v <= 0xFFFFFFFFll;
+            }
+            type_caster<uint32_t> color;
+            if (!color.load(e, false)) return false;
+            out = static_cast<uint32_t>(color);
+            return true;
+        });
     }
 };
 

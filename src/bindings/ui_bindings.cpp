@@ -13,6 +13,9 @@
 
 #include "bindings/conversions.h"
 #include "ui/buttons.h"
+#include "ui/lists.h"
+#include "ui/pickers.h"
+#include "ui/tabs.h"
 #include "ui/text_input.h"
 #include "ui/value_widgets.h"
 
@@ -63,7 +66,13 @@ void bind_widgets(py::class_<Engine>& z) {
         return std::make_tuple(changed, value);
     }, "x"_a, "y"_a, "w"_a, "value"_a, "min_val"_a, "max_val"_a, "step"_a);
 
-    // (separator, label, v_separator register here)
+    z.def("separator", [](Engine& e, int32_t x, int32_t y, int32_t w) { separator(e.canvas, x, y, w); },
+          "x"_a, "y"_a, "w"_a);
+    z.def("label", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, Text text, uint32_t bg_color,
+                      uint32_t text_color) { label(e.canvas, x, y, w, h, text.ptr, bg_color, text_color); },
+          "x"_a, "y"_a, "w"_a, "h"_a, "text"_a, "bg_color"_a, "text_color"_a);
+    z.def("v_separator", [](Engine& e, int32_t x, int32_t y, int32_t h) { v_separator(e.canvas, x, y, h); },
+          "x"_a, "y"_a, "h"_a);
 
     // The text comes back cut to 255 bytes at the last whole character, so
     // it always decodes, also when nothing was typed.
@@ -75,7 +84,21 @@ void bind_widgets(py::class_<Engine>& z) {
         return std::make_tuple(changed, py::str(text), focused);
     }, "x"_a, "y"_a, "w"_a, "buffer"_a, "focused"_a);
 
-    // (dropdown, tab_bar, tooltip register here)
+    // The list widgets take their items as a list of str (None items are
+    // empty); the guards of empty lists and empty boxes are the engine's.
+    z.def("dropdown", [](Engine& e, int32_t x, int32_t y, int32_t w, const TextList& items, int32_t selected_index,
+                         bool open) {
+        Ui ui = ui_of(e);
+        const bool picked = dropdown(ui, e.canvas, x, y, w, items.data(), items.size(), selected_index, open);
+        return std::make_tuple(picked, selected_index, open);
+    }, "x"_a, "y"_a, "w"_a, "items"_a, "selected_index"_a, "open"_a);
+    z.def("tab_bar", [](Engine& e, int32_t x, int32_t y, int32_t w, const TextList& tabs, int32_t selected_tab) {
+        Ui ui = ui_of(e);
+        const bool changed = tab_bar(ui, e.canvas, x, y, w, tabs.data(), tabs.size(), selected_tab);
+        return std::make_tuple(changed, selected_tab);
+    }, "x"_a, "y"_a, "w"_a, "tabs"_a, "selected_tab"_a);
+    z.def("tooltip", [](Engine& e, int32_t x, int32_t y, Text text) { tooltip(e.canvas, x, y, text.ptr); },
+          "x"_a, "y"_a, "text"_a);
 
     z.def("image_button", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sprite_id,
                              uint32_t color) {
@@ -83,7 +106,23 @@ void bind_widgets(py::class_<Engine>& z) {
         return image_button(ui, e.canvas, e.sprites, x, y, w, h, sprite_id, color);
     }, "x"_a, "y"_a, "w"_a, "h"_a, "sprite_id"_a, "color"_a);
 
-    // (list_box, collapsible, color_picker register here)
+    z.def("list_box", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, const TextList& items,
+                         int32_t selected_index, int32_t scroll_offset) {
+        Ui ui = ui_of(e);
+        const bool changed =
+            list_box(ui, e.canvas, x, y, w, h, items.data(), items.size(), selected_index, scroll_offset);
+        return std::make_tuple(changed, selected_index, scroll_offset);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "items"_a, "selected_index"_a, "scroll_offset"_a);
+    z.def("collapsible", [](Engine& e, int32_t x, int32_t y, int32_t w, Text title, bool open) {
+        Ui ui = ui_of(e);
+        const bool clicked = collapsible(ui, e.canvas, x, y, w, title.ptr, open);
+        return std::make_tuple(clicked, open);
+    }, "x"_a, "y"_a, "w"_a, "title"_a, "open"_a);
+    z.def("color_picker", [](Engine& e, int32_t x, int32_t y, const ColorList& colors, int32_t selected_index) {
+        Ui ui = ui_of(e);
+        const bool changed = color_picker(ui, e.canvas, x, y, colors.data(), colors.size(), selected_index);
+        return std::make_tuple(changed, selected_index);
+    }, "x"_a, "y"_a, "colors"_a, "selected_index"_a);
 
     z.def("knob", [](Engine& e, int32_t x, int32_t y, int32_t size, int32_t value, int32_t min_val, int32_t max_val) {
         Ui ui = ui_of(e);
@@ -91,5 +130,18 @@ void bind_widgets(py::class_<Engine>& z) {
         return std::make_tuple(changed, value);
     }, "x"_a, "y"_a, "size"_a, "value"_a, "min_val"_a, "max_val"_a);
 
-    // (menu, tab_panel register here)
+    z.def("menu", [](Engine& e, int32_t x, int32_t y, const TextList& items, bool open) {
+        Ui ui = ui_of(e);
+        const int32_t chosen = menu(ui, e.canvas, x, y, items.data(), items.size(), open);
+        return std::make_tuple(chosen, open);
+    }, "x"_a, "y"_a, "items"_a, "open"_a);
+    // The content rectangle is formed in 64 bits: near the ends of the int
+    // range it comes back as the true sum rather than wrapped around.
+    z.def("tab_panel", [](Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, const TextList& tabs,
+                          int32_t selected_tab) {
+        Ui ui = ui_of(e);
+        const int32_t s = tab_panel(ui, e.canvas, x, y, w, h, tabs.data(), tabs.size(), selected_tab);
+        const PanelContent r = tab_panel_content(x, y, w, h);
+        return std::make_tuple(s, r.x, r.y, r.w, r.h);
+    }, "x"_a, "y"_a, "w"_a, "h"_a, "tabs"_a, "selected_tab"_a);
 }
