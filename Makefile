@@ -3,6 +3,7 @@
 #   make test       run the whole test suite
 #   make bench      run the benchmarks against pygame-ce
 #   make test-asan  run the test suite against an AddressSanitizer/UBSan build
+#   make test-tsan  run the sound tests against a ThreadSanitizer build
 # PYTHON=/path/to/python picks the interpreter; VENV=dir picks the environment.
 
 VENV ?= .venv
@@ -10,7 +11,7 @@ PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
 export PYTHON
 
-.PHONY: setup system venv install demo test bench asan-install test-asan leak-check clean
+.PHONY: setup system venv install demo test bench bench-mixer asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
 
 setup: install
 
@@ -35,9 +36,15 @@ demo: install
 test: install
 	$(PY) -m pytest $(PYTEST_ARGS)
 
-bench: install
+bench: install bench-mixer
 	$(PY) -m pip install -q pygame-ce
 	$(PY) benchmarks/run.py
+
+# The mixer alone, built from the engine's own sources without Python.
+bench-mixer:
+	mkdir -p build
+	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/mixer_bench.cpp src/audio/mixer.cpp -o build/mixer_bench
+	build/mixer_bench
 
 # The sanitizer build (separate environment and build tree).
 SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"
@@ -52,6 +59,25 @@ test-asan: asan-install
 	$(SANITIZER_RUNTIME) \
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	.venv-asan/bin/python -m pytest $(PYTEST_ARGS)
+
+# The ThreadSanitizer build (its own environment and build tree). The sound
+# tests' child processes inherit the preloaded runtime, so the mixing that
+# happens there on SDL's audio thread is checked too; a race fails the child.
+TSAN_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libtsan.so)"
+TSAN_TESTS ?= tests/test_audio.py
+
+tsan-install:
+	$(MAKE) venv VENV=.venv-tsan
+	.venv-tsan/bin/python -m pip install -q --no-build-isolation \
+	  -Ccmake.define.HOLMVANE_TSAN=ON -Ccmake.build-type=Debug -Cbuild-dir=build/tsan .
+
+test-tsan: tsan-install
+	$(TSAN_RUNTIME) TSAN_OPTIONS=halt_on_error=1:exitcode=66:report_signal_unsafe=0:suppressions=$(CURDIR)/scripts/tsan.supp \
+	.venv-tsan/bin/python -m pytest $(TSAN_TESTS) $(PYTEST_ARGS)
+
+# The sound tests against the AddressSanitizer build.
+test-asan-audio: asan-install
+	$(MAKE) test-asan PYTEST_ARGS="tests/test_audio.py $(PYTEST_ARGS)"
 
 # Engine lifecycles under LeakSanitizer.
 leak-check: asan-install

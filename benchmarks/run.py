@@ -120,6 +120,48 @@ def sprite_rows(env, tmp):
          "surf.blits(pg_tile_blits, False)", None, 1),
     ]
 
+def sound_rows(env, tmp):
+    """Starting a cached sound effect and stopping it again, on the dummy
+    audio driver: holmvane's voice table against SDL2_mixer's channels."""
+    import array
+    import wave
+    path = os.path.join(tmp, "effect.wav")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(array.array("h", [(i * 37) % 2000 - 1000 for i in range(2 * 4410)]).tobytes())
+    zs = hv.Zandrel()
+    assert zs.play_wav(path) >= 1  # opens the device and caches the sound
+    zs.stop_all()
+    pygame.mixer.init(44100, -16, 2, 2048)
+    env.update(zs=zs, effect=path, pg_sound=pygame.mixer.Sound(path))
+    return [
+        ("play_wav cached + stop_wav (pygame: Sound.play + Channel.stop)", "zs.stop_wav(zs.play_wav(effect))",
+         "pg_sound.play().stop()", None, 1),
+    ]
+
+
+def font_rows(env):
+    """TrueType text: one 20-character line at 16 and 48 px, and its width.
+    Both sides hold their fonts open (our font cache, pygame-ce's Font
+    objects made once); each call still renders the line anew."""
+    path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    line = "Score: 120 Lives: 3!"
+    assert len(line) == 20
+    env.update(line=line, pg_font16=pygame.font.Font(path, 16), pg_font48=pygame.font.Font(path, 48))
+    return [
+        ("draw_text_font, 20 characters at 16 px (pygame: Font.render + blit)",
+         "z.draw_text_font(10, 10, line, 0xFFFFFFFF, 'sans', 16)",
+         "surf.blit(pg_font16.render(line, True, (255, 255, 255)), (10, 10))", None, 1),
+        ("draw_text_font, 20 characters at 48 px (pygame: Font.render + blit)",
+         "z.draw_text_font(10, 10, line, 0xFFFFFFFF, 'sans', 48)",
+         "surf.blit(pg_font48.render(line, True, (255, 255, 255)), (10, 10))", None, 1),
+        ("get_text_width_font, 20 characters at 16 px (pygame: Font.size)",
+         "z.get_text_width_font(line, 'sans', 16)", "pg_font16.size(line)", None, 1),
+    ]
+
+
 # The widget panel: one frame of every button, value and text-input widget
 # at 640x480, the way a settings screen calls them, against the same picture
 # drawn with pygame-ce's primitives and its font (pygame-ce has no widgets).
@@ -356,6 +398,8 @@ def main():
     ] + widget_rows(env)
 
     rows += sprite_rows(env, tmp)
+    rows += sound_rows(env, tmp)
+    rows += font_rows(env)
 
     print(f"Machine: {machine()}\n")
     print("| operation | holmvane µs/call | pygame-ce µs/call | ratio | memory fill/copy µs |")

@@ -14,12 +14,14 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import _holmvane as hv  # noqa: E402
+from showcase_fonts import draw_fonts_scene  # noqa: E402
 from showcase_editor import draw_editor_scene  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402
 from showcase_settings import SAVE_PATH, SETTINGS, apply_volume, draw_settings_scene  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
 from showcase_shapes import draw_shapes_scene  # noqa: E402
 from showcase_sprites import draw_sprites_scene  # noqa: E402
+from showcase_sound import draw_sound_scene  # noqa: E402
 from showcase_text import draw_text_scene  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
@@ -60,8 +62,10 @@ SCENES = [
     ("Pixels and clipping", draw_pixels_scene),
     ("Shapes", draw_shapes_scene),
     ("Bitmap text", draw_text_scene),
+    ("TrueType fonts", draw_fonts_scene),
     ("Keyboard and mouse", draw_input_scene),
     ("Sprites and tilemaps", draw_sprites_scene),
+    ("Sound", draw_sound_scene),
     ("Settings", draw_settings_scene),
     ("Tabbed editor", draw_editor_scene),
 ]

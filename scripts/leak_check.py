@@ -15,10 +15,13 @@ import tempfile
 ENGINE_SOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src") + os.sep
 
 WORKLOAD = r'''
-import gc, os
+import array, gc, os, time, wave
 os.environ["SDL_VIDEODRIVER"] = "dummy"
+os.environ["SDL_AUDIODRIVER"] = "dummy"
 import _holmvane as hv
 tmp = os.environ["LEAK_TMP"]
+with open(os.path.join(tmp, "broken.ttf"), "wb") as f:
+    f.write(b"not a font" * 100)
 for i in range(30):
     z = hv.Zandrel()
     z.open(64, 48, "a")
@@ -33,6 +36,54 @@ for i in range(30):
     z.show_fps(True)
     z.set_title("t" * 2000)
     z.update()
+    # TrueType text: fonts at several sizes and names, kept across a reopen,
+    # a file that is no font, a refused size; every font closed at teardown.
+    for name in ("Arial", "serif", "Courier New", "SimHei", os.path.join(tmp, "broken.ttf"), None):
+        z.draw_text_font(2, 2, "Font\r\nleak\n", 0x80FFFFFF, name, 12 + i % 3)
+        z.get_text_width_font("width\nof lines", name, 14)
+    z.open(48, 32, "d")
+    z.draw_printf_font(0, 0, 0xFFFFFFFF, 12, "again")
+    z.get_text_height_font("x", 5000)
+    del z
+    gc.collect()
+# Measures without a window start and stop SDL2_ttf on their own.
+for i in range(5):
+    z = hv.Zandrel()
+    z.get_text_width_font("no window", 16)
+    del z
+    gc.collect()
+import random
+zs = [hv.Zandrel() for _ in range(40)]   # many engines share SDL's subsystems
+for z in zs:
+    z.open(8, 8, "many")
+del z
+random.shuffle(zs)
+while zs:
+    zs.pop().update()
+    gc.collect()
+# Sounds and music: voices that end by themselves, loop, are stopped or are
+# still playing at teardown; cached and refused WAV files; tracks replaced,
+# refused and stopped.
+wav = os.path.join(tmp, "fx.wav")
+with wave.open(wav, "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(array.array("h", range(-2000, 2000)).tobytes())
+for i in range(8):
+    z = hv.Zandrel()
+    z.play_beep(440, 20)
+    z.play_beep(660, 30, 0)
+    z.stop_wav(z.play_beep(300, 10))
+    z.play_beep(440, 2 ** 31 - 1)
+    z.play_wav(wav)
+    z.play_wav(wav, 0, 500)
+    z.play_wav(os.path.join(tmp, "missing.wav"))
+    z.play_music(wav)
+    z.play_music(os.path.join(tmp, "missing.ogg"))
+    z.play_music(wav, False)
+    time.sleep(0.1)
+    if i % 2:
+        z.stop_all()
+        z.stop_music()
     del z
     gc.collect()
 # Sprites and tilemaps: loads that succeed and fail, frees, and engines torn

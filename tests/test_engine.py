@@ -1,6 +1,7 @@
 """Engine lifecycle, return codes of open, frame update, timing and scenes,
 on SDL's dummy video driver."""
 import gc
+import json
 import os
 import subprocess
 import sys
@@ -319,3 +320,92 @@ def test_scenes(closed_engine):
     z.set_scene(-2)                                  # the same scene still counts as a change
     z.update()
     assert (z.get_scene(), z.get_previous_scene(), z.is_scene_changed()) == (-2, -2, True)
+
+
+# --- many engines and threads ---------------------------------------------
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def test_300_engines_share_sdl_and_close_in_any_order():
+    """SDL counts its users in 8 bits; the engines keep one count of their
+    own, so the 257th engine does not restart video under the others."""
+    out = run_python("""
+        import ctypes, gc, random, _holmvane as hv
+        sdl = ctypes.CDLL("libSDL2-2.0.so.0")
+        zs = [hv.Zandrel() for _ in range(300)]
+        for i, z in enumerate(zs):
+            assert z.open(8, 8, "e%d" % i) == 0, i
+            z.set_pixel(i % 8, 0, 0xFFFFFFFF)
+        del z
+        zs[0].update()
+        zs[256].update()
+        assert all(z.get_pixel(i % 8, 0) == 0xFFFFFFFF for i, z in enumerate(zs))
+        random.seed(257)
+        random.shuffle(zs)
+        while zs:
+            zs.pop()
+            gc.collect()
+            if zs:
+                zs[random.randrange(len(zs))].update()
+                assert sdl.SDL_WasInit(0x21) == 0x21
+        print(sdl.SDL_WasInit(0x21))
+        z = hv.Zandrel()
+        print(z.open(8, 8, "new"), sdl.SDL_WasInit(0x21))
+        z.update()
+        del z
+        gc.collect()
+        print(sdl.SDL_WasInit(0x21))
+    """, timeout=120)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.split() == ["0", "0", "33", "0"]
+
+
+def run_thread_scenario(name, env):
+    out = subprocess.run([sys.executable, os.path.join(HERE, "thread_scenarios.py"), name], capture_output=True,
+                         text=True, timeout=60, env=env, cwd=HERE)
+    assert out.returncode == 0, out.stderr
+    return json.loads(out.stdout)
+
+
+def check_other_thread_is_refused(found):
+    """What thread_scenarios.other_thread_uses_the_window must find."""
+    # open -1, the window calls nothing, the message boxes the result of a box not shown.
+    assert found["refused"] == [-1, None, None, None, None, None, None, hv.MESSAGEBOX_RESULT_NO,
+                                hv.MESSAGEBOX_RESULT_OK]
+    # Drawing and queries work from the other thread.
+    assert found["served"] == [64, 48, 0xFFFF0000, 0xFF00FF00, False, False, [0, 0, 64, 48]]
+    # The window is as the main thread left it, and goes on working there.
+    assert found["window"] == ["main", 64, 48, 1]
+    assert found["main"] == [64, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00]
+
+
+def check_thread_owned_window(found):
+    assert found == {"opened": 0, "refused": [-1, None, 40], "video_after_delete": False, "fresh": [0, "fresh"]}
+
+
+def test_window_calls_from_another_thread_are_refused():
+    check_other_thread_is_refused(run_thread_scenario("other_thread_uses_the_window",
+                                                      dict(os.environ, SDL_VIDEODRIVER="dummy")))
+
+
+def test_a_window_opened_on_a_thread_belongs_to_it():
+    check_thread_owned_window(run_thread_scenario("window_opened_on_a_thread",
+                                                  dict(os.environ, SDL_VIDEODRIVER="dummy")))
+
+
+def test_sdl_use_counts_on_their_own(tmp_path):
+    """The counts every subsystem starts SDL and its libraries through,
+    built with a small C++ check against the real SDL."""
+    root = os.path.dirname(HERE)
+    exe = str(tmp_path / "sdl_users_check")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True, text=True,
+                           check=True).stdout.split()
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O1", "-I", os.path.join(root, "src"), "-o", exe,
+                    os.path.join(HERE, "sdl_users_check.cpp"), os.path.join(root, "src", "engine", "sdl_users.cpp")]
+                   + flags, check=True, timeout=300, env=env)
+    for args, driver in (([], "dummy"), (["fail"], "no-such-driver")):
+        out = subprocess.run([exe] + args, capture_output=True, text=True, timeout=60,
+                             env=dict(env, SDL_VIDEODRIVER=driver))
+        assert (out.returncode, out.stdout.strip()) == (0, "ok"), out.stdout + out.stderr

@@ -1,11 +1,17 @@
 """Lines, rectangles, circles, ellipses and triangles: exact pixels, clipping,
 translucent and invisible colours, degenerate and extreme arguments."""
 import itertools
+import math
+import os
 import random
+import subprocess
+import sys
+import textwrap
 
 import pytest
 
 import _holmvane as hv
+from blend_rule import blend
 
 W, H = 64, 48
 WHITE = 0xFFFFFFFF
@@ -546,3 +552,120 @@ def test_ellipse_outlines_match_the_midpoint_walk(closed_engine):
             z.clear(0)
             z.draw_ellipse(31, 30, rx, ry, 0xFFFFFFFF)
             assert drawn_points(z, (31 - rx, 30 - ry, 32 + rx, 31 + ry)) == ellipse_points(31, 30, rx, ry), (rx, ry)
+
+
+# --- outlines of any size against the step-by-step walk --------------------
+#
+# The engine jumps over the part of a huge outline that cannot reach the clip
+# rectangle. tests/outline_walk.cpp walks every step of the radius with exact
+# integer decision values; both must plot the same pixels the same number of
+# times.
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WALK_W, WALK_H = 48, 36
+
+
+def _plain_env():
+    """The environment without a preloaded sanitizer runtime."""
+    return {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
+
+
+@pytest.fixture(scope="module")
+def outline_walk(tmp_path_factory):
+    """walk(kind, args, box) -> {(x, y): times plotted} from the reference."""
+    exe = str(tmp_path_factory.mktemp("walk") / "outline_walk")
+    subprocess.run([os.environ.get("CXX", "c++"), "-O2", "-std=c++17", "-o", exe,
+                    os.path.join(HERE, "outline_walk.cpp")], check=True, timeout=300, env=_plain_env())
+    proc = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=_plain_env())
+
+    def walk(kind, args, box):
+        proc.stdin.write("%s %s %s\n" % (kind, " ".join(map(str, args)), " ".join(map(str, box))))
+        proc.stdin.flush()
+        out = {}
+        for item in proc.stdout.readline().split():
+            x, y, n = map(int, item.split(","))
+            out[(x, y)] = n
+        return out
+    yield walk
+    proc.stdin.close()
+    proc.wait(timeout=60)
+
+
+def expected_pixels(hits):
+    """The colours HALF leaves on black after being plotted n times."""
+    out = {}
+    for p, n in hits.items():
+        colour = 0
+        for _ in range(n):
+            colour = blend(colour, HALF)
+        out[p] = colour
+    return out
+
+
+def clamp32(v):
+    return max(I32_MIN, min(I32_MAX, v))
+
+
+def random_outline(rng, top):
+    """A circle or ellipse with radii up to `top` (spread over every order of
+    magnitude) whose curve passes through a random pixel of the framebuffer,
+    unless clamping the centre into 32 bits moves it away; and a random clip."""
+    kind = rng.choice("CE")
+    radii = [int(2 ** rng.uniform(0, math.log2(top)))]
+    if kind == "E":
+        radii.append(rng.choice([int(2 ** rng.uniform(0, math.log2(top))), rng.randint(1, 4)]))
+        rng.shuffle(radii)
+    rx, ry = radii[0], radii[-1]
+    angle = rng.uniform(0, 2 * math.pi)
+    cx = clamp32(rng.randrange(WALK_W) - round(rx * math.cos(angle)))
+    cy = clamp32(rng.randrange(WALK_H) - round(ry * math.sin(angle)))
+    x0, y0 = rng.randrange(WALK_W), rng.randrange(WALK_H)
+    clip = (x0, y0, rng.randint(1, WALK_W - x0), rng.randint(1, WALK_H - y0))
+    return kind, [cx, cy] + radii, clip
+
+
+def check_outline(z, outline_walk, kind, args, clip):
+    z.clear(0)
+    z.set_clip(*clip)
+    (z.draw_circle if kind == "C" else z.draw_ellipse)(*args, HALF)
+    x, y, w, h = clip
+    want = expected_pixels(outline_walk(kind, args, (x, y, x + w - 1, y + h - 1)))
+    assert pixels(z, WALK_W, WALK_H) == want, (kind, args, clip)
+
+
+def test_outlines_match_the_step_by_step_walk_at_random_sizes(outline_walk):
+    z = hv.Zandrel()
+    assert z.open(WALK_W, WALK_H, "walk") == 0
+    rng = random.Random(1313)
+    for top, count in ((2 ** 12, 200), (2 ** 20, 300), (2 ** 26, 20)):
+        for _ in range(count):
+            check_outline(z, outline_walk, *random_outline(rng, top))
+
+
+def test_huge_outlines_take_milliseconds():
+    """A huge circle whose left edge and a huge thin ellipse whose middle
+    cross a 320x240 screen, drawn in a child process: a walk over every step
+    of the radius (seconds per call) fails by the timeout instead of stalling
+    the suite. Exactly, the circle's walk stays at y = r for every column
+    that reaches the screen, and the ellipse's at x = 1 for every row."""
+    code = textwrap.dedent("""
+        import _holmvane as hv
+        z = hv.Zandrel()
+        assert z.open(320, 240, "huge") == 0
+        def lit():
+            return sorted((x, y) for y in range(240) for x in range(320) if z.get_pixel(x, y))
+        for _ in range(20):
+            z.draw_circle(-2**31 + 100, 120, 2**31 - 1, 0xFFFFFFFF)
+        circle = lit()
+        z.clear(0)
+        for _ in range(20):
+            z.draw_ellipse(160, 120, 1, 2**31 - 1, 0xFFFFFFFF)
+            z.draw_ellipse(160, 120, 2**31 - 1, 2**31 - 2, 0xFFFFFFFF)   # nothing reaches the screen
+        print(repr((circle, lit())))
+    """)
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60,
+                         env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
+    assert out.returncode == 0, out.stderr
+    circle, ellipse = eval(out.stdout)
+    assert circle == sorted((99, y) for y in range(240))
+    assert ellipse == sorted((x, y) for y in range(240) for x in (159, 161))

@@ -254,11 +254,11 @@ def test_huge_png_is_refused_before_decoding(tmp_path):
     # 16385 x 16385 pixels in 40 kB: decoding it would take more than a gigabyte.
     path = tmp_path / "bomb.png"
     path.write_bytes(huge_png(16385, 16385))
-    # The peak resident size of the child's own memory (VmHWM; ru_maxrss would
-    # also count the forking test process).
+    # The child's own peak (VmHWM): getrusage's maxrss also counts the peak
+    # of the test process that started it, which other tests may have raised.
     code = ("import os; os.environ['SDL_VIDEODRIVER'] = 'dummy'; import _holmvane as hv; "
             "z = hv.Zandrel(); assert z.load_sprite(%r) == -1; "
-            "print([l.split()[1] for l in open('/proc/self/status') if l.startswith('VmHWM')][0])" % str(path))
+            "print(next(l.split()[1] for l in open('/proc/self/status') if l.startswith('VmHWM')))" % str(path))
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
     assert out.returncode == 0, out.stderr
     assert int(out.stdout) < 200_000  # kB

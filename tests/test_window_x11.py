@@ -6,6 +6,7 @@ import pytest
 
 import _holmvane as hv
 from x11_driver import pattern
+from test_engine import check_other_thread_is_refused, check_thread_owned_window, run_thread_scenario
 from xserver import wait_for
 
 BAR = 0x20FF8000          # the alpha byte must be ignored: bars are opaque orange
@@ -348,3 +349,12 @@ def test_set_maximized_maximises_and_restores_a_resizable_window(wm_xserver, lau
     assert not MAXIMIZED & x.net_wm_state(window)
     wait_picture(eng, lambda img: picture_problems(img, (320, 240), (0, 0, 400, 300), None))
     assert (eng.get_width(), eng.get_height()) == (320, 240)
+
+
+@pytest.mark.parametrize("renderer", ["", "software"])
+def test_window_calls_from_another_thread_are_refused(xserver, renderer):
+    # Re-opening from another thread used to crash the next update in the
+    # renderer; under X11 a message box from the wrong thread would block.
+    env = dict(xserver.env(), SDL_RENDER_DRIVER=renderer)
+    check_other_thread_is_refused(run_thread_scenario("other_thread_uses_the_window", env))
+    check_thread_owned_window(run_thread_scenario("window_opened_on_a_thread", env))

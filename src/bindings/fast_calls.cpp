@@ -5,8 +5,10 @@
 // to the regular binding, so results and error messages are the same.
 #include "bindings/fast_calls.h"
 
+#include <array>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/canvas.h"
@@ -92,4 +94,47 @@ void install(py::class_<Engine>& cls, FastMethod& m, const char* name, PyCFuncti
 void add_fast_pixel_calls(py::class_<Engine>& cls) {
     install(cls, g_set_pixel, "set_pixel", as_cfunction(fast_set_pixel));
     install(cls, g_get_pixel, "get_pixel", as_cfunction(fast_get_pixel));
+}
+
+// Entry points for `add_fast_call`: each slot has its own C function.
+namespace {
+
+struct FastSlot {
+    FastMethod method;
+    FastBody body = nullptr;
+};
+
+constexpr int kFastSlots = 8;
+FastSlot g_slots[kFastSlots];
+int g_slots_used = 0;
+
+template <int N>
+PyObject* slot_entry(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    FastSlot& s = g_slots[N];
+    if (Engine* e = engine_of(self); e && !kwnames) {
+        if (PyObject* result = s.body(*e, args, nargs); result || PyErr_Occurred()) return result;
+    }
+    return fallback(s.method.slow, self, args, nargs, kwnames);
+}
+
+template <int... N>
+constexpr auto slot_entries(std::integer_sequence<int, N...>) {
+    return std::array<PyCFunction, sizeof...(N)>{as_cfunction(slot_entry<N>)...};
+}
+
+}  // namespace
+
+bool exact_int32(PyObject* o, int32_t& out) {
+    long long v = 0;
+    if (!exact_int(o, INT32_MIN, INT32_MAX, v)) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+void add_fast_call(py::class_<Engine>& cls, const char* name, FastBody body) {
+    static const auto entries = slot_entries(std::make_integer_sequence<int, kFastSlots>{});
+    if (g_slots_used == kFastSlots) return;  // the regular binding stays
+    FastSlot& s = g_slots[g_slots_used];
+    s.body = body;
+    install(cls, s.method, name, entries[static_cast<size_t>(g_slots_used++)]);
 }

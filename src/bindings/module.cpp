@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <tuple>
 
+#include "bindings/audio_bindings.h"
 #include "bindings/save_bindings.h"
 #include "bindings/sprite_bindings.h"
 #include "bindings/tilemap_bindings.h"
 #include "bindings/ui_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
+#include "bindings/font_bindings.h"
 #include "engine/engine.h"
 #include "raster/screenshot.h"
 #include "raster/shapes.h"
@@ -186,6 +188,9 @@ PYBIND11_MODULE(_holmvane, m) {
         draw_text_scale(e.canvas, e.text_scratch, x, y, text.ptr, color, w, h);
     }, "x"_a, "y"_a, "color"_a, "w"_a, "h"_a, "text"_a);
 
+    // TrueType text.
+    bind_font_text(z);
+
     // Sprites and tilemaps.
     bind_sprites(z);
     bind_tilemaps(z);
@@ -201,6 +206,9 @@ PYBIND11_MODULE(_holmvane, m) {
     z.def("is_mouse_released", &Engine::is_mouse_released, "button"_a);
     z.def("get_mouse_wheel_delta", &Engine::get_mouse_wheel_delta);
     z.def("is_active", &Engine::is_active);
+
+    // Sound: beeps, WAV files, voices, music.
+    bind_sound(z);
 
     // Scenes.
     z.def("set_scene", &Engine::set_scene, "scene"_a);

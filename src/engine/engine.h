@@ -8,13 +8,17 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
+#include "audio/audio.h"
+#include "audio/music.h"
 #include "engine/geometry.h"
 #include "engine/input.h"
 #include "engine/sdl_handles.h"
 #include "raster/canvas.h"
 #include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
+#include "text/font_cache.h"
 #include "tilemap/tilemap_store.h"
 #include "ui/widget_core.h"
 
@@ -24,6 +28,7 @@ struct WindowState {
     RendererHandle renderer;
     TextureHandle texture;
     PixelBuffer framebuffer;
+    std::thread::id owner;  // the thread that opened `window`; meaningful while it exists
     bool closed = false;
     bool active = true;
     bool show_fps_flag = false;
@@ -32,9 +37,6 @@ struct WindowState {
     bool hidden = false;
     bool video_initialized = false;
     bool image_loaded = false;
-    bool ttf_initialized = false;
-    bool mixer_open = false;
-    bool music_audio_initialized = false;
     std::string title;
     int32_t window_width = 0;
     int32_t window_height = 0;
@@ -121,12 +123,20 @@ public:
     WindowState win;
     Canvas canvas;
     TextScratch text_scratch;
+    FontCache fonts;  // also whether this engine started SDL2_ttf
     Input input;
     UiState ui;
     Timing timing;
     SpriteStore sprites;
     TilemapStore tilemaps;
     Scenes scenes;
+    Audio audio;  // sound effects: device, mixer, beeps, WAV cache
+    Music music;  // music streaming, with its own library flags
+
+    // True on a thread other than the one that opened the window, while the
+    // window exists. SDL's window, renderer and event calls belong to that
+    // thread, so every operation that makes them is refused here.
+    bool off_window_thread() const { return win.window && win.owner != std::this_thread::get_id(); }
 
 private:
     bool has_window() const { return win.window && win.renderer && win.texture && win.framebuffer; }

@@ -1,5 +1,6 @@
 // Engine construction, `open`, releasing the window and the final teardown.
 #include "engine/engine.h"
+#include "engine/sdl_users.h"
 #include "engine/window_text.h"
 #include "text/utf8.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 constexpr int32_t kMaxSize = 16384;
+constexpr Uint32 kEngineSubsystems = SDL_INIT_TIMER | SDL_INIT_VIDEO;  // held from the first `open` to the teardown
 bool g_random_seeded = false;  // the process-wide generator is seeded once
 }  // namespace
 
@@ -26,12 +28,14 @@ Engine::~Engine() { shutdown(); }
 
 // Creates (or re-creates) the window, renderer, streaming texture and a
 // zero-filled framebuffer. Returns 0, or -9 bad size, -1 SDL init, -2 window,
-// -3 renderer, -4 texture, -5 framebuffer allocation.
+// -3 renderer, -4 texture, -5 framebuffer allocation. A window belongs to
+// the thread that opened it: from any other thread `open` returns -1 and
+// changes nothing until that window is gone.
 int32_t Engine::open(int32_t width, int32_t height, const char* title, bool center, bool resizable) {
     if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) return -9;
+    if (off_window_thread()) return -1;
     if (!win.video_initialized) {
-        SDL_SetMainReady();
-        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) return -1;
+        if (!sdl_acquire(kEngineSubsystems)) return -1;
         win.video_initialized = true;
     }
 
@@ -52,6 +56,7 @@ int32_t Engine::open(int32_t width, int32_t height, const char* title, bool cent
     const Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     win.window.reset(SDL_CreateWindow(window_system_text(win.title).c_str(), pos, pos, width, height, flags));
     if (!win.window) return close_window(), -2;
+    win.owner = std::this_thread::get_id();
 
     win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_ACCELERATED));
     if (!win.renderer) win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -124,7 +129,11 @@ void Engine::apply_title() {
 // SDL libraries this engine started. SDL_Quit is never called: other SDL
 // users keep their subsystems.
 void Engine::shutdown() {
+    music.halt();
+    audio.close_device();  // the mixer callback no longer runs after this
+    audio.release_sounds();
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
+    fonts.close_all();
     sprites.release_all();
     tilemaps.release_all();
     close_window();
@@ -133,8 +142,11 @@ void Engine::shutdown() {
         IMG_Quit();
         win.image_loaded = false;
     }
+    fonts.quit_library();
+    music.close_library();
+    audio.release_subsystem();
     if (win.video_initialized) {
-        SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+        sdl_release(kEngineSubsystems);
         win.video_initialized = false;
     }
 }

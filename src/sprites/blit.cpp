@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "sprites/blit_rows.h"
+#include "raster/blit_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -10,7 +10,7 @@
 //
 // AVX2 does 8 pixels a step and leaves the rest to SSE2, which does 4 and
 // leaves the last 0..3 to the scalar twin.
-#include "sprites/blit_rows.h"
+#include "raster/blit_rows.h"
 
 #include "raster/canvas.h"
 

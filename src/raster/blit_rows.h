@@ -1,7 +1,8 @@
-// Row kernels of the sprite blitters: one source row segment onto one
-// framebuffer row segment, left to right. The vector kernels (SSE2 on every
-// x86-64 processor, AVX2 where the processor has it, picked once) give
-// exactly what their scalar twins give; the twins are the reference.
+// Row kernels that put one row of source pixels onto one framebuffer row,
+// left to right: the sprite blitters and TrueType text use them. The vector
+// kernels (SSE2 on every x86-64 processor, AVX2 where the processor has it,
+// picked once) give exactly what their scalar twins give; the twins are the
+// reference.
 #pragma once
 
 #include <cstdint>
