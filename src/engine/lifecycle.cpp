@@ -135,6 +135,7 @@ void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     fonts.close_all();
     sprites.release_all();
+    tilemaps.release_all();
     close_window();
     text_scratch.release();
     if (win.image_loaded) {

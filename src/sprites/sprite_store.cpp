@@ -130,3 +130,8 @@ int32_t* SpriteStore::column_scratch() {
     if (column_scratch_.empty()) column_scratch_.resize(kMaxSpriteSize);
     return column_scratch_.data();
 }
+
+uint32_t* SpriteStore::row_scratch() {
+    if (row_scratch_.empty()) row_scratch_.resize(kMaxSpriteSize);
+    return row_scratch_.data();
+}

@@ -63,10 +63,13 @@ public:
     // Scratch table of source columns for the scaling blitter, sized once
     // for the widest clip rectangle so no draw call allocates.
     int32_t* column_scratch();
+    // Scratch row of source pixels for the rotating blitter, likewise.
+    uint32_t* row_scratch();
 
 private:
     int32_t adopt(SDL_Surface* decoded);
 
     std::vector<SpriteSlot> slots_;
     std::vector<int32_t> column_scratch_;
+    std::vector<uint32_t> row_scratch_;
 };
