@@ -2,6 +2,7 @@
 against a reader written out here from the format's rules), and drawing of
 maps, grids and cells compared pixel for pixel with a reference."""
 import os
+import pathlib
 import random
 import subprocess
 import sys
@@ -154,7 +155,19 @@ def test_save_failures(closed_engine, tmp_path):
     assert e.save_tilemap(None, m) is False
     assert e.save_tilemap(str(tmp_path / "a.zdm") + "\0b", m) is False
     assert e.save_tilemap(str(tmp_path), m) is False  # a directory is never replaced
+    assert e.save_tilemap("\ud800", m) is False and e.load_tilemap("\ud800", 0) == -1
     assert os.listdir(tmp_path) == []
+
+
+def test_file_names_as_python_holds_them(closed_engine, tmp_path):
+    # Surrogate escapes name the original bytes; any os.PathLike works.
+    e = closed_engine
+    m = example_map(e)
+    odd = os.fsdecode(os.fsencode(str(tmp_path)) + b"/lev\xe9l.zdm")
+    assert e.save_tilemap(odd, m) is True
+    assert os.listdir(os.fsencode(str(tmp_path))) == [b"lev\xe9l.zdm"]
+    back = e.load_tilemap(pathlib.Path(odd), 0)
+    assert back >= 0 and e.get_tile(back, 0, 0) == e.get_tile(m, 0, 0)
 
 
 def test_failed_save_keeps_the_old_file(tmp_path):

@@ -12,11 +12,12 @@ void bind_tilemaps(py::class_<Engine>& z) {
     z.def("create_tilemap", [](Engine& e, int32_t cols, int32_t rows, int32_t tile_size, int32_t tileset_id) {
         return e.tilemaps.create(e.sprites, cols, rows, tile_size, tileset_id);
     }, "cols"_a, "rows"_a, "tile_size"_a, "tileset_id"_a);
-    // A name holding a NUL would name another file: such a call fails.
-    z.def("save_tilemap", [](const Engine& e, Text filename, int32_t map_id) {
+    // A name holding a NUL would name another file, and a str that cannot be
+    // encoded names none: such a call fails.
+    z.def("save_tilemap", [](const Engine& e, FileName filename, int32_t map_id) {
         return filename.whole() && save_tilemap(e.tilemaps, filename.ptr, map_id);
     }, "filename"_a, "map_id"_a);
-    z.def("load_tilemap", [](Engine& e, Text filename, int32_t tileset_id) {
+    z.def("load_tilemap", [](Engine& e, FileName filename, int32_t tileset_id) {
         return filename.whole() ? load_tilemap(e.tilemaps, e.sprites, filename.ptr, tileset_id) : -1;
     }, "filename"_a, "tileset_id"_a);
 

@@ -4,7 +4,6 @@
 #include "engine/window_text.h"
 #include "text/utf8.h"
 
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,10 +137,7 @@ void Engine::shutdown() {
     tilemaps.release_all();
     close_window();
     text_scratch.release();
-    if (win.image_loaded) {
-        IMG_Quit();
-        win.image_loaded = false;
-    }
+    release_image_library(win.image_loaded);
     fonts.quit_library();
     music.close_library();
     audio.release_subsystem();
