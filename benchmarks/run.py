@@ -50,6 +50,76 @@ def machine():
     return f"{model}, {cores} cores, Python {platform.python_version()}, pygame-ce {pygame.version.ver} (SDL {'.'.join(map(str, pygame.get_sdl_version()))})"
 
 
+def sprite_rows(env, tmp):
+    """Sprites and tilemaps: the same pictures for both libraries, made by
+    pygame, saved as PNG and loaded by holmvane."""
+    z = env["z"]
+    rng = random.Random(2)
+
+    def picture(w, h, colour):
+        surf = pygame.Surface((w, h), pygame.SRCALPHA, 32)
+        for yy in range(h):
+            for xx in range(w):
+                surf.set_at((xx, yy), colour())
+        path = os.path.join(tmp, f"sprite-{w}x{h}-{len(os.listdir(tmp))}.png")
+        pygame.image.save(surf, path)
+        sid = z.load_sprite(path)
+        assert sid >= 0
+        return surf, sid
+
+    opaque = lambda: (rng.randrange(256), rng.randrange(256), rng.randrange(256), 255)  # noqa: E731
+    keyed = lambda: (255, 0, 255, 255) if rng.random() < 0.3 else opaque()  # noqa: E731
+    translucent = lambda: (rng.randrange(256), rng.randrange(256), rng.randrange(256),  # noqa: E731
+                           rng.choice([0, 255, rng.randrange(256)]))
+    pg32, s32 = picture(32, 32, opaque)
+    pg256, s256 = picture(256, 256, opaque)
+    pg_key, s_key = picture(256, 256, keyed)
+    pg_alpha, s_alpha = picture(256, 256, translucent)
+    pg64, s64 = picture(64, 64, opaque)
+    pg_sheet, s_sheet = picture(256, 128, opaque)
+    pg_tiles, s_tiles = picture(128, 64, opaque)
+
+    # pygame's counterparts: plain surfaces for opaque and keyed blits, the
+    # per-pixel-alpha surface for alpha.
+    pg32, pg256, pg64, pg_sheet, pg_tiles = (p.convert() for p in (pg32, pg256, pg64, pg_sheet, pg_tiles))
+    pg_key = pg_key.convert()
+    pg_key.set_colorkey((255, 0, 255))
+    pg_alpha = pg_alpha.convert_alpha(env["surf"])
+    z.set_sprite_color_key(s_key, 0xFFFF00FF)
+
+    # A 40 x 30 map of 16-pixel tiles from a tileset of 8 x 4 tiles.
+    level = z.create_tilemap(40, 30, 16, s_tiles)
+    tiles = [[rng.randrange(32) for _ in range(40)] for _ in range(30)]
+    for r, row in enumerate(tiles):
+        for c, t in enumerate(row):
+            z.set_tile(level, c, r, t)
+    pg_tile_blits = [(pg_tiles, (c * 16, r * 16), ((t % 8) * 16, (t // 8) * 16, 16, 16))
+                     for r, row in enumerate(tiles) for c, t in enumerate(row)]
+
+    env.update(pg32=pg32, pg256=pg256, pg_key=pg_key, pg_alpha=pg_alpha, pg64=pg64, pg_sheet=pg_sheet,
+               s32=s32, s256=s256, s_key=s_key, s_alpha=s_alpha, s64=s64, s_sheet=s_sheet, level=level,
+               pg_tile_blits=pg_tile_blits, SPRITE_COLORKEY=hv.SPRITE_COLORKEY, SPRITE_ALPHA=hv.SPRITE_ALPHA)
+    return [
+        ("draw_sprite 32x32 opaque (pygame: blit)", "z.draw_sprite(s32, 100, 100)", "surf.blit(pg32, (100, 100))",
+         None, 1),
+        ("draw_sprite 256x256 opaque (pygame: blit)", "z.draw_sprite(s256, 100, 100)",
+         "surf.blit(pg256, (100, 100))", None, 1),
+        ("draw_sprite_ex 256x256 colour key (pygame: blit with set_colorkey)",
+         "z.draw_sprite_ex(s_key, 100, 100, SPRITE_COLORKEY)", "surf.blit(pg_key, (100, 100))", None, 1),
+        ("draw_sprite_ex 256x256 alpha (pygame: blit per-pixel alpha)",
+         "z.draw_sprite_ex(s_alpha, 100, 100, SPRITE_ALPHA)", "surf.blit(pg_alpha, (100, 100))", None, 1),
+        ("draw_sprite_scaled 32 to 64 (pygame: transform.scale + blit)", "z.draw_sprite_scaled(s32, 100, 100, 64, 64)",
+         "surf.blit(pygame.transform.scale(pg32, (64, 64)), (100, 100))", None, 1),
+        ("draw_sprite_rotated 64x64 at 30 degrees (pygame: transform.rotate + blit)",
+         "z.draw_sprite_rotated(s64, 200, 200, 30.0)",
+         "r = pygame.transform.rotate(pg64, -30.0); surf.blit(r, r.get_rect(center=(200, 200)))", None, 1),
+        ("draw_sprite_frame 32x32 from a 256x128 sheet (pygame: blit with area)",
+         "z.draw_sprite_frame(s_sheet, 100, 100, 32, 32, 13)", "surf.blit(pg_sheet, (100, 100), (160, 32, 32, 32))",
+         None, 1),
+        ("draw_tilemap 40x30 of 16-pixel tiles (pygame: Surface.blits of the tiles)", "z.draw_tilemap(level, 0, 0)",
+         "surf.blits(pg_tile_blits, False)", None, 1),
+    ]
+
 def sound_rows(env, tmp):
     """Starting a cached sound effect and stopping it again, on the dummy
     audio driver: holmvane's voice table against SDL2_mixer's channels."""
@@ -327,6 +397,7 @@ def main():
          "pygame.image.save(surf, pg_shot)", None, 1),
     ] + widget_rows(env)
 
+    rows += sprite_rows(env, tmp)
     rows += sound_rows(env, tmp)
     rows += font_rows(env)
 

@@ -20,6 +20,7 @@ from showcase_save import default_score_path  # noqa: E402
 from showcase_settings import SAVE_PATH, SETTINGS, apply_volume, draw_settings_scene  # noqa: E402
 from showcase_input import draw_input_scene  # noqa: E402
 from showcase_shapes import draw_shapes_scene  # noqa: E402
+from showcase_sprites import draw_sprites_scene  # noqa: E402
 from showcase_sound import draw_sound_scene  # noqa: E402
 from showcase_text import draw_text_scene  # noqa: E402
 
@@ -63,6 +64,7 @@ SCENES = [
     ("Bitmap text", draw_text_scene),
     ("TrueType fonts", draw_fonts_scene),
     ("Keyboard and mouse", draw_input_scene),
+    ("Sprites and tilemaps", draw_sprites_scene),
     ("Sound", draw_sound_scene),
     ("Settings", draw_settings_scene),
     ("Tabbed editor", draw_editor_scene),

@@ -86,6 +86,30 @@ for i in range(8):
         z.stop_music()
     del z
     gc.collect()
+# Sprites and tilemaps: loads that succeed and fail, frees, and engines torn
+# down with sprites and maps still alive.
+from PIL import Image
+png, bmp, bad = (os.path.join(tmp, n) for n in ("a.png", "a.bmp", "bad.png"))
+Image.new("RGBA", (20, 10), (1, 2, 3, 128)).save(png)
+Image.new("RGB", (20, 10), (1, 2, 3)).save(bmp)
+with open(bad, "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + b"\0" * 40)
+level = os.path.join(tmp, "level.zdm")
+for i in range(20):
+    z = hv.Zandrel()
+    z.open(64, 48, "sprites")
+    ids = [z.load_sprite(png), z.load_sprite(bmp), z.load_sprite_bmp(bmp), z.load_sprite(bad), z.create_sprite(16, 16)]
+    z.free_sprite(ids[1])
+    m = z.create_tilemap(8, 8, 8, ids[0])
+    z.fill_tile_rect(m, 0, 0, 8, 8, 1)
+    z.save_tilemap(level, m)
+    z.load_tilemap(level, ids[0])
+    z.draw_tilemap(m, 0, 0)
+    z.draw_sprite_rotated(ids[0], 20, 20, 33.0, 8)
+    z.draw_sprite_scaled(ids[4], 0, 0, 40, 40)
+    z.free_tilemap(m)
+    del z
+    gc.collect()
 # List arguments: long lists are converted into a buffer of their own, also
 # when a conversion fails part-way or the iterable raises.
 z = hv.Zandrel()

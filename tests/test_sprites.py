@@ -2,6 +2,7 @@
 pixel for pixel with the reference in sprite_reference.py."""
 import math
 import os
+import pathlib
 import random
 import struct
 import subprocess
@@ -288,6 +289,14 @@ def test_truncated_image_and_odd_names(closed_engine, tmp_path):
     test_image("RGBA").save(good)
     assert z.load_sprite(str(good) + "\0.bmp") == -1
     assert z.load_sprite(str(good)) == 0
+    # File names as Python holds them: surrogate escapes name the original
+    # bytes, any os.PathLike works, and no str raises.
+    odd = os.fsdecode(os.fsencode(str(tmp_path)) + b"/caf\xe9.png")
+    test_image("RGBA").save(os.fsencode(odd))
+    assert z.load_sprite(odd) == 1
+    assert z.load_sprite_bmp(os.fsdecode(b"/nonexistent/\xff.bmp")) == -1
+    assert z.load_sprite(pathlib.Path(good)) == 2
+    assert z.load_sprite("\ud800") == -1 and z.load_sprite_bmp("\ud800") == -1
 
 
 def valid_images():

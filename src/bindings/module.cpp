@@ -10,6 +10,7 @@
 #include "bindings/audio_bindings.h"
 #include "bindings/save_bindings.h"
 #include "bindings/sprite_bindings.h"
+#include "bindings/tilemap_bindings.h"
 #include "bindings/ui_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
@@ -192,6 +193,7 @@ PYBIND11_MODULE(_holmvane, m) {
 
     // Sprites and tilemaps.
     bind_sprites(z);
+    bind_tilemaps(z);
 
     // Input.
     z.def("is_key_down", &Engine::is_key_down, "key"_a);

@@ -11,11 +11,12 @@ using namespace pybind11::literals;
 void bind_sprites(py::class_<Engine>& z) {
     z.def("create_sprite", [](Engine& e, int32_t width, int32_t height) { return e.sprites.create(width, height); },
           "width"_a, "height"_a);
-    // A name holding a NUL would name another file: such a load fails.
-    z.def("load_sprite", [](Engine& e, Text filename) {
+    // A name holding a NUL would name another file, and a str that cannot be
+    // encoded names none: such a load fails.
+    z.def("load_sprite", [](Engine& e, FileName filename) {
         return filename.whole() ? e.sprites.load(filename.ptr, e.win.image_loaded) : -1;
     }, "filename"_a);
-    z.def("load_sprite_bmp", [](Engine& e, Text filename) {
+    z.def("load_sprite_bmp", [](Engine& e, FileName filename) {
         return filename.whole() ? e.sprites.load_bmp(filename.ptr) : -1;
     }, "filename"_a);
     z.def("free_sprite", [](Engine& e, int32_t id) { e.sprites.free(id); }, "id"_a);

@@ -19,6 +19,7 @@
 #include "sprites/sprite_store.h"
 #include "text/bitmap_font.h"
 #include "text/font_cache.h"
+#include "tilemap/tilemap_store.h"
 #include "ui/widget_core.h"
 
 // Window, presentation and the flags of the SDL libraries this engine started.
@@ -127,6 +128,7 @@ public:
     UiState ui;
     Timing timing;
     SpriteStore sprites;
+    TilemapStore tilemaps;
     Scenes scenes;
     Audio audio;  // sound effects: device, mixer, beeps, WAV cache
     Music music;  // music streaming, with its own library flags

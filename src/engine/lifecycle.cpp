@@ -4,7 +4,6 @@
 #include "engine/window_text.h"
 #include "text/utf8.h"
 
-#include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,12 +134,10 @@ void Engine::shutdown() {
     if (win.video_initialized || SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(SDL_ENABLE);
     fonts.close_all();
     sprites.release_all();
+    tilemaps.release_all();
     close_window();
     text_scratch.release();
-    if (win.image_loaded) {
-        IMG_Quit();
-        win.image_loaded = false;
-    }
+    release_image_library(win.image_loaded);
     fonts.quit_library();
     music.close_library();
     audio.release_subsystem();

@@ -88,31 +88,42 @@ void blend_sse2(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint3
     blend_row_scalar(dst + i, src + i, n - i, keyed, key);
 }
 
+// Eight pixels a step. Red and blue sit in the low bytes of the 16-bit
+// lanes of `pixel & 0x00FF00FF`, green and alpha in those of
+// `(pixel >> 8) & 0x00FF00FF`, so the channels are spread with masks and
+// shifts instead of shuffles; each pixel's alpha fills both of its lanes.
+// Blocks that are wholly opaque or wholly transparent skip the arithmetic.
 __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed,
                                                 uint32_t key) {
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low_bytes = _mm256_set1_epi32(0x00FF00FF);
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i div255 = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
     const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(255);
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        // unpack, shuffle and pack all stay within 128-bit halves, so pixel order is kept.
-        const __m256i s_lo = _mm256_unpacklo_epi8(s, zero), s_hi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
-        const __m256i a_lo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s_lo, 0xFF), 0xFF);
-        const __m256i a_hi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s_hi, 0xFF), 0xFF);
-        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(s_lo, a_lo),
-                                      _mm256_mullo_epi16(d_lo, _mm256_sub_epi16(c255, a_lo)));
-        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(s_hi, a_hi),
-                                      _mm256_mullo_epi16(d_hi, _mm256_sub_epi16(c255, a_hi)));
-        lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, div255), 7);
-        hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, div255), 7);
-        const __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-        __m256i keep = _mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), zero);
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        __m256i keep = _mm256_cmpeq_epi32(a, zero);
         if (keyed) keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(s, k));
+        const int kept = _mm256_movemask_epi8(keep);
+        if (kept == -1) continue;
+        if (kept == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, full)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i ia2 = _mm256_xor_si256(a2, c255);
+        __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), a2),
+                                      _mm256_mullo_epi16(_mm256_and_si256(d, low_bytes), ia2));
+        __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), low_bytes), a2),
+                                      _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), low_bytes), ia2));
+        rb = _mm256_srli_epi16(_mm256_mulhi_epu16(rb, div255), 7);
+        ag = _mm256_srli_epi16(_mm256_mulhi_epu16(ag, div255), 7);
+        const __m256i mixed = _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi16(ag, 8)), opaque);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(mixed, d, keep));
     }
     if (i == n) return;

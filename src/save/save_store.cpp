@@ -448,3 +448,8 @@ bool delete_save(const char* filename) {
     // unlink, unlike remove, never takes an (empty) directory with it.
     return filename && ::unlink(filename) == 0;
 }
+
+bool write_file_atomically(const char* path, const std::string& content) {
+    SaveFile file;
+    return open_save_file(path, LOCK_EX, file) && replace_file(file, content);
+}

@@ -57,3 +57,10 @@ std::string load_string(const char* filename, const char* key, std::string_view 
 bool has_save_key(const char* filename, const char* key);
 bool delete_save_key(const char* filename, const char* key);
 bool delete_save(const char* filename);
+
+// Replaces the file at `path` by `content` the way save files are written:
+// a temporary file in the same folder, flushed to disk, renamed over the old
+// file. Either the whole new content is there under that name, or the old
+// file is left untouched and no temporary file remains. Other files that
+// must never be lost half-written (tilemaps) are written through it too.
+bool write_file_atomically(const char* path, const std::string& content);

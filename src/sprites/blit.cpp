@@ -15,6 +15,10 @@
 
 #include "raster/blit_rows.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // What happens to one source pixel, chosen once per call.
@@ -74,18 +78,23 @@ void scaled_rows(Canvas& c, const SpriteSlot& s, const int32_t* cols, int64_t px
     }
 }
 
-// Rounds half away from zero and truncates: the source index of a rotated
-// coordinate. False when it is not inside 0..size-1 (NaN included).
-inline bool source_index(double f, int32_t size, int32_t& out) {
-    const double t = std::trunc(f >= 0 ? f + 0.5 : f - 0.5);
-    if (!(t >= 0 && t < size)) return false;
-    out = static_cast<int32_t>(t);
-    return true;
+// The source index of a rotated coordinate: rounded half away from zero,
+// then truncated toward zero. Within a row's drawn span the coordinate is
+// above -0.5, where truncating f + 0.5 gives exactly that.
+inline int32_t source_index(double f) { return static_cast<int32_t>(f + 0.5); }
+
+// True when the coordinate rounds (as above) to an index in [lo, hi). NaN
+// never does.
+inline bool index_in(double f, int32_t lo, int32_t hi) {
+    if (f >= 0) {
+        const double t = f + 0.5;
+        return t >= lo && t < hi;  // trunc(t) in [lo, hi) for integer bounds and t >= 0
+    }
+    return lo <= 0 && hi > 0 && f - 0.5 > -1.0;  // index 0, or negative
 }
 
-// Destination columns [lo, hi) where lo < a*dx + b < hi can hold, widened by
-// two pixels so that rounding of this estimate never hides a pixel; the
-// exact test is made per pixel inside the span.
+// Destination columns where lo < a*dx + b < hi can hold, widened by two
+// pixels so that rounding of this estimate never hides a pixel.
 void narrow_span(double a, double b, double lo, double hi, double& dx0, double& dx1) {
     if (a > 0) {
         dx0 = std::max(dx0, std::floor((lo - b) / a) - 2);
@@ -98,32 +107,96 @@ void narrow_span(double a, double b, double lo, double hi, double& dx0, double& 
 
 struct Rotation {
     double cs, sn, half_w1, half_h1;  // cosine, sine, (sw-1)/2, (sh-1)/2
-    int32_t cx, cy, sx, sy, sw, sh;
-    bool flip_h, flip_v;
+    int32_t cx, cy, sw, sh;
+    // Source indexes ix, iy that land inside the sprite, and the sprite
+    // column and row they read: col = col0 + col_step*ix, likewise rows.
+    int32_t ix_lo, ix_hi, iy_lo, iy_hi;
+    int64_t col0, col_step, row0, row_step;
 };
 
-template <Transfer T>
-void rotated_rows(Canvas& c, const SpriteSlot& s, const Rotation& r, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+// Reads the sources of n consecutive pixels of one row, starting at column
+// `first`, into `out`; every one of them lies inside the sprite.
+void gather_rotated_scalar(const Rotation& r, const SpriteSlot& s, double sn_dy, double cs_dy, int64_t first,
+                           int64_t from, int64_t n, uint32_t* out) {
+    for (int64_t i = from; i < n; ++i) {
+        const double dx = static_cast<double>(first + i - r.cx);
+        const int64_t col = r.col0 + r.col_step * source_index((r.cs * dx + sn_dy) + r.half_w1);
+        const int64_t row = r.row0 + r.row_step * source_index((cs_dy - r.sn * dx) + r.half_h1);
+        out[i] = s.row(static_cast<int32_t>(row))[col];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step: the same double operations in the same order (the
+// offsets are whole numbers, so stepping them by 4 is exact), then a gather.
+__attribute__((target("avx2"))) void gather_rotated_avx2(const Rotation& r, const SpriteSlot& s, double sn_dy,
+                                                         double cs_dy, int64_t first, int64_t n, uint32_t* out) {
+    const __m256d cs = _mm256_set1_pd(r.cs), sn = _mm256_set1_pd(r.sn);
+    const __m256d k_x = _mm256_set1_pd(sn_dy), k_y = _mm256_set1_pd(cs_dy);
+    const __m256d half_w1 = _mm256_set1_pd(r.half_w1), half_h1 = _mm256_set1_pd(r.half_h1);
+    const __m256d half = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4.0);
+    const __m128i col0 = _mm_set1_epi32(static_cast<int32_t>(r.col0)), col_step = _mm_set1_epi32(static_cast<int32_t>(r.col_step));
+    const __m128i row0 = _mm_set1_epi32(static_cast<int32_t>(r.row0)), row_step = _mm_set1_epi32(static_cast<int32_t>(r.row_step));
+    const __m128i width = _mm_set1_epi32(s.width);
+    const int* pixels = reinterpret_cast<const int*>(s.pixels.get());
+    __m256d dx = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first - r.cx)), _mm256_setr_pd(0, 1, 2, 3));
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d fx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(cs, dx), k_x), half_w1);
+        const __m256d fy = _mm256_add_pd(_mm256_sub_pd(k_y, _mm256_mul_pd(sn, dx)), half_h1);
+        const __m128i ix = _mm256_cvttpd_epi32(_mm256_add_pd(fx, half));
+        const __m128i iy = _mm256_cvttpd_epi32(_mm256_add_pd(fy, half));
+        const __m128i col = _mm_add_epi32(col0, _mm_sign_epi32(ix, col_step));
+        const __m128i row = _mm_add_epi32(row0, _mm_sign_epi32(iy, row_step));
+        const __m128i index = _mm_add_epi32(_mm_mullo_epi32(row, width), col);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_i32gather_epi32(pixels, index, 4));
+        dx = _mm256_add_pd(dx, four);
+    }
+    _mm256_zeroupper();
+    gather_rotated_scalar(r, s, sn_dy, cs_dy, first, i, n, out);
+}
+
+bool has_avx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+#endif
+
+// Each row: find the span of pixels whose source lies inside, gather those
+// sources into a scratch row, then transfer it with the row kernels.
+void rotated_rows(Canvas& c, const SpriteSlot& s, const Rotation& r, Transfer t, uint32_t* scratch, int64_t x0,
+                  int64_t x1, int64_t y0, int64_t y1) {
     for (int64_t py = y0; py < y1; ++py) {
         const double dy = static_cast<double>(py - r.cy);
         const double sn_dy = r.sn * dy, cs_dy = r.cs * dy;
-        // The span of this row whose inverse image can fall inside the source.
+        auto drawn = [&](int64_t px) {
+            const double dx = static_cast<double>(px - r.cx);
+            return index_in((r.cs * dx + sn_dy) + r.half_w1, r.ix_lo, r.ix_hi) &&
+                   index_in((cs_dy - r.sn * dx) + r.half_h1, r.iy_lo, r.iy_hi);
+        };
+        // Both source indexes are monotone along the row, so the pixels whose
+        // source lies inside form one span: estimate it, then settle its ends
+        // with the exact test.
         double dx0 = static_cast<double>(x0 - r.cx), dx1 = static_cast<double>(x1 - r.cx);
         narrow_span(r.cs, sn_dy + r.half_w1, -1.0, r.sw, dx0, dx1);
         narrow_span(-r.sn, cs_dy + r.half_h1, -1.0, r.sh, dx0, dx1);
         if (!(dx0 < dx1)) continue;
-        const int64_t px0 = r.cx + static_cast<int64_t>(dx0), px1 = r.cx + static_cast<int64_t>(dx1);
-        uint32_t* dst = c.row(static_cast<int32_t>(py));
-        for (int64_t px = px0; px < px1; ++px) {
-            const double dx = static_cast<double>(px - r.cx);
-            int32_t ix, iy;
-            if (!source_index((r.cs * dx + sn_dy) + r.half_w1, r.sw, ix)) continue;
-            if (!source_index((cs_dy - r.sn * dx) + r.half_h1, r.sh, iy)) continue;
-            const int64_t col = int64_t{r.sx} + (r.flip_h ? r.sw - 1 - ix : ix);
-            const int64_t row = int64_t{r.sy} + (r.flip_v ? r.sh - 1 - iy : iy);
-            if (col < 0 || col >= s.width || row < 0 || row >= s.height) continue;
-            put<T>(dst + px, s.row(static_cast<int32_t>(row))[col], s.color_key);
-        }
+        int64_t first = r.cx + static_cast<int64_t>(dx0), last = r.cx + static_cast<int64_t>(dx1) - 1;
+        while (first <= last && !drawn(first)) ++first;
+        while (last >= first && !drawn(last)) --last;
+        if (first > last) continue;
+
+        const int64_t n = last - first + 1;
+#if defined(__x86_64__) || defined(__i386__)
+        if (has_avx2()) gather_rotated_avx2(r, s, sn_dy, cs_dy, first, n, scratch);
+        else gather_rotated_scalar(r, s, sn_dy, cs_dy, first, 0, n, scratch);
+#else
+        gather_rotated_scalar(r, s, sn_dy, cs_dy, first, 0, n, scratch);
+#endif
+        row_forward(t, c.row(static_cast<int32_t>(py)) + first, scratch, static_cast<int32_t>(n), s.color_key);
     }
 }
 
@@ -187,7 +260,7 @@ void blit_scaled(Canvas& c, SpriteStore& sprites, int32_t id, int32_t x, int32_t
     }
 }
 
-void blit_rotated(Canvas& c, const SpriteStore& sprites, int32_t id, int32_t cx, int32_t cy, int32_t sx,
+void blit_rotated(Canvas& c, SpriteStore& sprites, int32_t id, int32_t cx, int32_t cy, int32_t sx,
                   int32_t sy, double angle_deg, int32_t sw, int32_t sh, int32_t flags) {
     const SpriteSlot* s = sprites.find(id);
     if (!s || !c.drawable() || sw < 1 || sh < 1) return;
@@ -203,9 +276,24 @@ void blit_rotated(Canvas& c, const SpriteStore& sprites, int32_t id, int32_t cx,
     const double hw = sw * 0.5, hh = sh * 0.5;
     r.half_w1 = (sw - 1) * 0.5;
     r.half_h1 = (sh - 1) * 0.5;
-    r.cx = cx, r.cy = cy, r.sx = sx, r.sy = sy, r.sw = sw, r.sh = sh;
-    r.flip_h = flags & kSpriteFlipH;
-    r.flip_v = flags & kSpriteFlipV;
+    r.cx = cx, r.cy = cy, r.sw = sw, r.sh = sh;
+    // Source index ix reads column sx + ix, or sx + sw - 1 - ix mirrored;
+    // only indexes whose column lies inside the sprite are drawn.
+    const bool flip_h = flags & kSpriteFlipH, flip_v = flags & kSpriteFlipV;
+    r.col0 = flip_h ? int64_t{sx} + sw - 1 : sx;
+    r.col_step = flip_h ? -1 : 1;
+    r.row0 = flip_v ? int64_t{sy} + sh - 1 : sy;
+    r.row_step = flip_v ? -1 : 1;
+    auto index_range = [](int64_t first, int64_t step, int32_t size, int32_t limit, int32_t& lo, int32_t& hi) {
+        // Indexes i in [0, size) with 0 <= first + step*i < limit.
+        const int64_t a = step > 0 ? -first : first - limit + 1;
+        const int64_t b = step > 0 ? limit - first : first + 1;
+        lo = static_cast<int32_t>(std::clamp<int64_t>(a, 0, size));
+        hi = static_cast<int32_t>(std::clamp<int64_t>(b, 0, size));
+    };
+    index_range(r.col0, r.col_step, sw, s->width, r.ix_lo, r.ix_hi);
+    index_range(r.row0, r.row_step, sh, s->height, r.iy_lo, r.iy_hi);
+    if (r.ix_lo >= r.ix_hi || r.iy_lo >= r.iy_hi) return;
 
     // Bounding box of the four rotated corners.
     double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
@@ -225,10 +313,5 @@ void blit_rotated(Canvas& c, const SpriteStore& sprites, int32_t id, int32_t cx,
     const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(fy1), c.clip_bottom());
     if (x0 >= x1 || y0 >= y1) return;
 
-    switch (transfer_of(flags)) {
-        case kCopy: return rotated_rows<kCopy>(c, *s, r, x0, x1, y0, y1);
-        case kKeyed: return rotated_rows<kKeyed>(c, *s, r, x0, x1, y0, y1);
-        case kBlend: return rotated_rows<kBlend>(c, *s, r, x0, x1, y0, y1);
-        case kBlendKeyed: return rotated_rows<kBlendKeyed>(c, *s, r, x0, x1, y0, y1);
-    }
+    rotated_rows(c, *s, r, transfer_of(flags), sprites.row_scratch(), x0, x1, y0, y1);
 }

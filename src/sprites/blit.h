@@ -25,7 +25,7 @@ void blit_scaled(Canvas& c, SpriteStore& sprites, int32_t id, int32_t x, int32_t
                  int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t flags);
 // Draws the source rectangle turned clockwise by `angle_deg` (as seen on
 // screen) about its centre, the centre on (cx, cy). Non-finite angles draw nothing.
-void blit_rotated(Canvas& c, const SpriteStore& sprites, int32_t id, int32_t cx, int32_t cy, int32_t sx,
+void blit_rotated(Canvas& c, SpriteStore& sprites, int32_t id, int32_t cx, int32_t cy, int32_t sx,
                   int32_t sy, double angle_deg, int32_t sw, int32_t sh, int32_t flags);
 
 // The drawing calls of the Python API (sprite_draw.cpp).
@@ -37,12 +37,12 @@ void draw_sprite_region_ex(Canvas& c, const SpriteStore& s, int32_t id, int32_t 
                            int32_t sy, int32_t sw, int32_t sh, int32_t flags);
 void draw_sprite_scaled(Canvas& c, SpriteStore& s, int32_t id, int32_t x, int32_t y, int32_t w, int32_t h,
                         int32_t flags);
-void draw_sprite_rotated(Canvas& c, const SpriteStore& s, int32_t id, int32_t cx, int32_t cy, double angle_deg,
+void draw_sprite_rotated(Canvas& c, SpriteStore& s, int32_t id, int32_t cx, int32_t cy, double angle_deg,
                          int32_t flags);
 void draw_sprite_frame(Canvas& c, const SpriteStore& s, int32_t id, int32_t x, int32_t y, int32_t frame_w,
                        int32_t frame_h, int32_t frame_index, int32_t flags);
 void draw_sprite_frame_scaled(Canvas& c, SpriteStore& s, int32_t id, int32_t x, int32_t y, int32_t frame_w,
                               int32_t frame_h, int32_t frame_index, int32_t w, int32_t h, int32_t flags);
-void draw_sprite_frame_rotated(Canvas& c, const SpriteStore& s, int32_t id, int32_t cx, int32_t cy,
+void draw_sprite_frame_rotated(Canvas& c, SpriteStore& s, int32_t id, int32_t cx, int32_t cy,
                                int32_t frame_w, int32_t frame_h, int32_t frame_index, double angle_deg,
                                int32_t flags);

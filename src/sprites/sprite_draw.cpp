@@ -45,7 +45,7 @@ void draw_sprite_scaled(Canvas& c, SpriteStore& s, int32_t id, int32_t x, int32_
     else blit_scaled(c, s, id, x, y, 0, 0, p->width, p->height, w, h, flags);
 }
 
-void draw_sprite_rotated(Canvas& c, const SpriteStore& s, int32_t id, int32_t cx, int32_t cy, double angle_deg,
+void draw_sprite_rotated(Canvas& c, SpriteStore& s, int32_t id, int32_t cx, int32_t cy, double angle_deg,
                          int32_t flags) {
     if (const SpriteSlot* p = s.find(id)) blit_rotated(c, s, id, cx, cy, 0, 0, angle_deg, p->width, p->height, flags);
 }
@@ -67,7 +67,7 @@ void draw_sprite_frame_scaled(Canvas& c, SpriteStore& s, int32_t id, int32_t x, 
     else blit_scaled(c, s, id, x, y, fx, fy, frame_w, frame_h, w, h, flags);
 }
 
-void draw_sprite_frame_rotated(Canvas& c, const SpriteStore& s, int32_t id, int32_t cx, int32_t cy,
+void draw_sprite_frame_rotated(Canvas& c, SpriteStore& s, int32_t id, int32_t cx, int32_t cy,
                                int32_t frame_w, int32_t frame_h, int32_t frame_index, double angle_deg,
                                int32_t flags) {
     const SpriteSlot* p = s.find(id);

@@ -13,9 +13,15 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/sdl_users.h"
 #include "sprites/image_probe.h"
 
 namespace {
+
+// SDL2_image is one per process: it loads its decoders on first use and
+// IMG_Quit unloads them for everybody, so it runs after the last engine
+// that loaded an image is gone.
+SharedLibrary image_library([] { return true; }, [] { IMG_Quit(); });
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -68,9 +74,15 @@ int32_t SpriteStore::adopt(SDL_Surface* decoded) {
     return id;
 }
 
+void release_image_library(bool& image_loaded) {
+    if (!image_loaded) return;
+    image_library.release();
+    image_loaded = false;
+}
+
 int32_t SpriteStore::load(const char* filename, bool& image_loaded) {
     if (!filename) return -1;
-    image_loaded = true;
+    if (!image_loaded) image_loaded = image_library.acquire();
     if (!may_decode(filename)) return -1;
     SDL_Surface* decoded = IMG_Load(filename);
     if (!decoded) return load_bmp(filename);
@@ -129,4 +141,9 @@ void SpriteStore::release_all() {
 int32_t* SpriteStore::column_scratch() {
     if (column_scratch_.empty()) column_scratch_.resize(kMaxSpriteSize);
     return column_scratch_.data();
+}
+
+uint32_t* SpriteStore::row_scratch() {
+    if (row_scratch_.empty()) row_scratch_.resize(kMaxSpriteSize);
+    return row_scratch_.data();
 }

@@ -32,6 +32,10 @@ struct SpriteSlot {
     const uint32_t* row(int32_t y) const { return pixels.get() + static_cast<int64_t>(y) * width; }
 };
 
+// Gives back this engine's use of the image library (teardown); the last
+// engine's release unloads its decoders.
+void release_image_library(bool& image_loaded);
+
 class SpriteStore {
 public:
     // The live sprite named by `id`, or null.
@@ -45,7 +49,8 @@ public:
 
     int32_t create(int32_t width, int32_t height);
     // Decodes any format the image library reads, then BMP through SDL as the
-    // fallback. Sets `image_loaded` since the image library is now in use.
+    // fallback. Sets `image_loaded` once this engine holds a use of the image
+    // library, which `release_image_library` gives back at teardown.
     int32_t load(const char* filename, bool& image_loaded);
     int32_t load_bmp(const char* filename);
     void free(int32_t id);
@@ -63,10 +68,13 @@ public:
     // Scratch table of source columns for the scaling blitter, sized once
     // for the widest clip rectangle so no draw call allocates.
     int32_t* column_scratch();
+    // Scratch row of source pixels for the rotating blitter, likewise.
+    uint32_t* row_scratch();
 
 private:
     int32_t adopt(SDL_Surface* decoded);
 
     std::vector<SpriteSlot> slots_;
     std::vector<int32_t> column_scratch_;
+    std::vector<uint32_t> row_scratch_;
 };
