@@ -10,8 +10,6 @@ import re
 import subprocess
 import sys
 
-import pytest
-
 import _holmvane as hv
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -23,15 +21,6 @@ WIDGETS = ("button checkbox radio_box toggle_button slider progress_bar spinner 
            "text_input dropdown tab_bar tooltip image_button list_box collapsible color_picker knob menu "
            "tab_panel").split()
 
-# Names the stub describes that the module does not have yet, because the
-# code behind them is still being built. Every entry must be missing from the
-# module (a test checks it): remove names here as they arrive.
-NOT_YET_BUILT = {
-    "tilemaps": "create_tilemap save_tilemap load_tilemap free_tilemap set_tile get_tile get_tilemap_cols "
-                "get_tilemap_rows get_tile_size world_to_tile_col world_to_tile_row get_tile_at_pixel "
-                "fill_tile_rect clear_tilemap draw_tilemap draw_grid fill_cell",
-}
-MISSING = {name for names in NOT_YET_BUILT.values() for name in names.split()}
 
 
 def public(name):
@@ -115,22 +104,17 @@ def test_the_stub_is_installed_beside_the_module_and_as_a_stub_package():
         assert open(installed, encoding="utf-8").read() == source, installed + " is not the current stub"
 
 
-def test_names_not_yet_built_are_really_missing():
-    present = sorted(n for n in MISSING if hasattr(hv.Zandrel, n))
-    assert not present, "now in the module, remove from NOT_YET_BUILT: %s" % present
-
-
 def test_the_stub_names_every_public_name_and_nothing_else_in_order():
     runtime = [n for n in vars(hv) if public(n)]
     assert stub_module_names() == runtime
     methods = [n for n in vars(hv.Zandrel) if public(n)]
     stub = [n for n in stub_methods() if public(n)]
-    assert [n for n in stub if n not in MISSING] == methods
+    assert stub == methods
 
 
 def test_signatures_match_the_module():
     checked = 0
-    pairs = [(getattr(hv.Zandrel, n), forms, True) for n, forms in stub_methods().items() if n not in MISSING]
+    pairs = [(getattr(hv.Zandrel, n), forms, True) for n, forms in stub_methods().items()]
     pairs += [(getattr(hv, n), forms, False) for n, forms in stub_functions().items()]
     for obj, forms, is_method in pairs:
         runtime = [describe(f, is_method) for f in runtime_forms(obj)]
@@ -169,11 +153,8 @@ def run_mypy(*args, cwd):
 
 
 def test_stubtest_reports_nothing(tmp_path):
-    allow = tmp_path / "not_yet_built.txt"
-    allow.write_text("".join("_holmvane.Zandrel.%s\n" % n for n in sorted(MISSING)))
-    out = subprocess.run([sys.executable, "-m", "mypy.stubtest", "_holmvane", "--allowlist", str(allow),
-                          "--mypy-config-file", os.devnull], cwd=tmp_path, capture_output=True, text=True,
-                         timeout=300)
+    out = subprocess.run([sys.executable, "-m", "mypy.stubtest", "_holmvane", "--mypy-config-file", os.devnull],
+                         cwd=tmp_path, capture_output=True, text=True, timeout=300)
     assert out.returncode == 0, out.stdout + out.stderr
 
 

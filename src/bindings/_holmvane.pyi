@@ -354,9 +354,9 @@ class Zandrel(metaclass=_pybind11_type):
     # Sprites: pictures kept by the engine, named by an id.
     def create_sprite(self, width: int, height: int) -> int:
         """A new transparent sprite; its id, or -1."""
-    def load_sprite(self, filename: str) -> int:
+    def load_sprite(self, filename: str | PathLike[str] | PathLike[bytes]) -> int:
         """Load a picture file (PNG, BMP, ...) as a sprite; its id, or -1."""
-    def load_sprite_bmp(self, filename: str) -> int:
+    def load_sprite_bmp(self, filename: str | PathLike[str] | PathLike[bytes]) -> int:
         """Load a BMP file as a sprite; its id, or -1."""
     def free_sprite(self, id: int) -> None:
         """Release a sprite; its id may be handed out again."""
@@ -394,9 +394,9 @@ class Zandrel(metaclass=_pybind11_type):
     # Tilemaps: grids of tiles cut from a tileset sprite.
     def create_tilemap(self, cols: int, rows: int, tile_size: int, tileset_id: int) -> int:
         """A new empty map of cols x rows tiles from a tileset sprite; its id, or -1."""
-    def save_tilemap(self, filename: str, map_id: int) -> bool:
+    def save_tilemap(self, filename: str | PathLike[str] | PathLike[bytes], map_id: int) -> bool:
         """Write a map to a text file; True when the whole file was written."""
-    def load_tilemap(self, filename: str, tileset_id: int) -> int:
+    def load_tilemap(self, filename: str | PathLike[str] | PathLike[bytes], tileset_id: int) -> int:
         """Read a map from a text file with a tileset sprite; its id, or -1."""
     def free_tilemap(self, map_id: int) -> None:
         """Release a map; its id may be handed out again."""
