@@ -156,9 +156,11 @@ void draw_circle(Canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t color) {
     // A column x shows a point only when cx +- x is a clip column or cy +- x a clip row.
     const Reach cols(cx, clip.x0, clip.x1), rows(cy, clip.y0, clip.y1);
     const int64_t x0 = cx, y0 = cy;
+    // A circle wholly inside the clip shows every column: nothing to skip.
+    const bool whole = clip.contains(x0 - r, y0 - r) && clip.contains(x0 + r, y0 + r);
     int64_t x = 0, y = r, d = 1 - int64_t{r};
     while (x <= y) {
-        const int64_t next = std::min(cols.next(x), rows.next(x));
+        const int64_t next = whole ? x : std::min(cols.next(x), rows.next(x));
         if (next > y) return;  // y only falls: no later column is walked
         if (next > x) {
             x = next;
