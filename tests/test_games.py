@@ -1,10 +1,7 @@
 """The example games run headless for a few hundred frames: no crash, the
-picture moves on, and each keeps what it should (breakout its best score).
-A game whose library calls are not all in the module yet is skipped, naming
-the missing ones."""
+picture moves on, and each keeps what it should (breakout its best score)."""
 import array
 import os
-import re
 import subprocess
 import sys
 
@@ -20,18 +17,6 @@ NAMES = ["breakout", "cave_runner", "lights_out"]
 
 def game_path(name):
     return os.path.join(GAMES, name + ".py")
-
-
-def missing_calls(name):
-    """The engine methods the game calls that the module does not have."""
-    used = set(re.findall(r"\bz\.(\w+)\(", open(game_path(name), encoding="utf-8").read()))
-    return sorted(m for m in used if not hasattr(hv.Zandrel, m))
-
-
-def needs_every_call(name):
-    missing = missing_calls(name)
-    if missing:
-        pytest.skip("%s calls Zandrel.%s, not in the module yet" % (name, ", Zandrel.".join(missing)))
 
 
 def play(name, tmp_path, frames, shot, sound=None):
@@ -57,7 +42,6 @@ def test_the_games_are_short_and_commented():
 
 @pytest.mark.parametrize("name", NAMES)
 def test_a_game_runs_headless_and_its_picture_moves_on(name, tmp_path):
-    needs_every_call(name)
     early = play(name, tmp_path, 10, tmp_path / "early.bmp")
     late = play(name, tmp_path, 300, tmp_path / "late.bmp")
     assert early.size == late.size == (320, 240)
@@ -68,7 +52,6 @@ def test_a_game_runs_headless_and_its_picture_moves_on(name, tmp_path):
 
 
 def test_breakout_beeps_and_keeps_its_best_score(tmp_path):
-    needs_every_call("breakout")
     sound = tmp_path / "sound.raw"
     play("breakout", tmp_path, 300, tmp_path / "shot.bmp", sound)   # the ball serves itself and breaks bricks
     data = sound.read_bytes()
@@ -88,7 +71,6 @@ def test_breakout_beeps_and_keeps_its_best_score(tmp_path):
 
 
 def test_cave_runner_writes_its_sounds_once(tmp_path):
-    needs_every_call("cave_runner")
     play("cave_runner", tmp_path, 5, tmp_path / "shot.bmp")
     folder = tmp_path / "data" / "holmvane" / "cave_runner"
     names = sorted(p.name for p in folder.iterdir())

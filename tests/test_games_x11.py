@@ -9,7 +9,7 @@ import time
 import pytest
 from PIL import ImageChops
 
-from test_games import game_path, needs_every_call
+from test_games import game_path
 from xserver import wait_for
 
 PICTURE = (320, 240)
@@ -24,7 +24,6 @@ def start_game(xserver, tmp_path):
         x.key_up(key)
 
     def start(name):
-        needs_every_call(name)
         env = dict(xserver.env(), XDG_DATA_HOME=str(tmp_path / "data"))
         proc = subprocess.Popen([sys.executable, game_path(name)], cwd=tmp_path, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
