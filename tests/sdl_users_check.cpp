@@ -1,7 +1,7 @@
-// Checks the process-wide use counts of src/engine/sdl_users.h on their own,
+// Checks the process-wide use counts of src/platform/sdl_users.h on their own,
 // built against SDL by tests/test_engine.py. Prints "ok" or the first check
 // that failed (and exits 1).
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -403,7 +403,7 @@ def test_sdl_use_counts_on_their_own(tmp_path):
                            check=True).stdout.split()
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
     subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O1", "-I", os.path.join(root, "src"), "-o", exe,
-                    os.path.join(HERE, "sdl_users_check.cpp"), os.path.join(root, "src", "engine", "sdl_users.cpp")]
+                    os.path.join(HERE, "sdl_users_check.cpp"), os.path.join(root, "src", "platform", "sdl_users.cpp")]
                    + flags, check=True, timeout=300, env=env)
     for args, driver in (([], "dummy"), (["fail"], "no-such-driver")):
         out = subprocess.run([exe] + args, capture_output=True, text=True, timeout=60,

@@ -7,7 +7,7 @@
 
 #include "audio/beep.h"
 #include "audio/wav_reader.h"
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 
 namespace {
 

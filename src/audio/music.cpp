@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "audio/audio.h"
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Engine construction, `open`, releasing the window and the final teardown.
 #include "engine/engine.h"
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 #include "engine/window_text.h"
-#include "text/utf8.h"
+#include "platform/utf8.h"
 
 
 #include <cstdio>

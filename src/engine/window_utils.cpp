@@ -2,7 +2,7 @@
 // Everything here talks to the window or to SDL's video subsystem, so each
 // operation does nothing on a thread other than the window's own.
 #include "engine/engine.h"
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 #include "engine/window_text.h"
 
 namespace {

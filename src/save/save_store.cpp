@@ -28,7 +28,7 @@
 // (another user's file in a shared folder, or a folder where the writer may
 // not create files) is rewritten in place under the lock instead.
 #include "save/save_store.h"
-#include "text/utf8.h"
+#include "platform/utf8.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 #include "sprites/image_probe.h"
 
 namespace {

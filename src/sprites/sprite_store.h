@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sdl_handles.h"
+#include "platform/sdl_handles.h"
 
 constexpr int32_t kMaxSpriteSize = 16384;
 constexpr uint32_t kDefaultColorKey = 0xFFFF00FFu;

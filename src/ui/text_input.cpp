@@ -7,7 +7,7 @@
 
 #include "raster/shapes.h"
 #include "text/bitmap_font.h"
-#include "text/utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

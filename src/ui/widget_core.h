@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "engine/input.h"
+#include "platform/input.h"
 #include "raster/canvas.h"
 
 // The engine's own UI state. All four are 0 at construction; `open` zeroes

@@ -1,6 +1,6 @@
 // The process-wide use counts behind sdl_acquire, sdl_release and
 // SharedLibrary (see sdl_users.h for why they exist).
-#include "engine/sdl_users.h"
+#include "platform/sdl_users.h"
 
 #include <mutex>
 
