@@ -90,3 +90,12 @@ leak-check: asan-install
 
 clean:
 	rm -rf build .venv .venv-* 
+
+# --- The wheel that installs anywhere ----------------------------------------
+#   make wheel      dist/holmvane-*-manylinux_*.whl for this interpreter, with
+#                   SDL2, its image, font and sound libraries and their licences
+#                   inside. It packs the build tree of `make install` (nothing
+#                   is compiled again), then auditwheel grafts the libraries.
+.PHONY: wheel
+wheel: install
+	$(PY) scripts/build_wheel.py dist
