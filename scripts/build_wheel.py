@@ -9,8 +9,9 @@ SDL2_mixer and every library they load travel inside it.
 2. auditwheel copies the shared libraries the module needs into
    holmvane.libs/, points the module at them, strips them and gives the wheel
    the manylinux tag it qualifies for on this machine;
-3. the licence of each Debian package a library came from goes into
-   holmvane-<version>.dist-info/licenses/.
+3. the libraries SDL opens by name at run time get their own names back
+   (DLOPENED below), and the licence of each Debian package a library came
+   from goes into holmvane-<version>.dist-info/licenses/.
 
 Prints the path of the finished wheel on the last line.
 """
@@ -18,6 +19,8 @@ import base64
 import hashlib
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import sysconfig
@@ -60,38 +63,101 @@ def bundled_packages(wheel):
                    if c.get("purl", "").startswith("pkg:deb/")})
 
 
-def add_licences(wheel, out_dir):
-    """Rewrites the wheel with the bundled libraries' licence files (and a
-    fresh RECORD) into out_dir; returns the new path and the package list."""
-    packages = bundled_packages(wheel)
-    with zipfile.ZipFile(wheel) as z:
-        names = z.namelist()
-        dist_info = next(n.split("/")[0] for n in names if n.split("/")[0].endswith(".dist-info"))
-        entries = [(info, z.read(info)) for info in z.infolist() if info.filename != dist_info + "/RECORD"]
-    added = []
+# Libraries that SDL opens by name with dlopen while it runs (found by
+# running it with LD_DEBUG=files): the session bus for the screensaver and
+# input methods, and the X11/XCB bridge of its Vulkan and EGL paths.
+# auditwheel gives its copies new names (libdbus-1-e261093c.so.3...), which
+# that name would miss; these get their own names back, so that the search
+# of the library calling dlopen (libSDL2's RPATH is $ORIGIN, holmvane.libs)
+# finds the copy inside the wheel before any system one.
+DLOPENED = ["libdbus-1.so.3", "libX11-xcb.so.1"]
+
+
+def original_name(grafted):
+    """libSDL2_image-2-d8591561.0.so.0.600.3 -> libSDL2_image-2.0.so.0.600.3"""
+    return re.sub(r"-[0-9a-f]{8}(?=\.)", "", grafted, count=1)
+
+
+def restore_dlopen_names(tree, patchelf):
+    """Renames the copies of the DLOPENED libraries back to their sonames and
+    points every library that needs one at the new name. Returns the names."""
+    libs = os.path.join(tree, "holmvane.libs")
+    elves = [os.path.join(libs, n) for n in os.listdir(libs)] + \
+        [os.path.join(tree, n) for n in os.listdir(tree) if n.endswith(".so")]
+    restored = []
+    for soname in DLOPENED:
+        match = [n for n in os.listdir(libs) if original_name(n).startswith(soname)]
+        if not match:
+            continue
+        old = match[0]
+        os.rename(os.path.join(libs, old), os.path.join(libs, soname))
+        elves = [os.path.join(libs, soname) if e == os.path.join(libs, old) else e for e in elves]
+        subprocess.run([patchelf, "--set-soname", soname, os.path.join(libs, soname)], check=True)
+        for elf in elves:
+            needed = subprocess.run([patchelf, "--print-needed", elf], check=True, capture_output=True,
+                                    text=True).stdout.split()
+            if old in needed:
+                subprocess.run([patchelf, "--replace-needed", old, soname, elf], check=True)
+        restored.append(soname)
+    return restored
+
+
+def add_licences(tree, packages):
+    """Copies the licence file of each bundled Debian package into the
+    wheel's dist-info/licenses/, with a list of the packages."""
+    dist_info = next(n for n in os.listdir(tree) if n.endswith(".dist-info"))
+    folder = os.path.join(tree, dist_info, "licenses")
     for package, _ in packages:
         path = "/usr/share/doc/%s/copyright" % package
         if os.path.exists(path):
-            with open(path, "rb") as f:
-                added.append(("%s/licenses/%s/copyright" % (dist_info, package), f.read()))
+            os.makedirs(os.path.join(folder, package), exist_ok=True)
+            shutil.copyfile(path, os.path.join(folder, package, "copyright"))
         else:
             print("warning: no licence file for %s at %s" % (package, path), file=sys.stderr)
-    summary = "".join("%s %s\n" % p for p in packages).encode()
-    added.append(("%s/licenses/BUNDLED.txt" % dist_info, b"Debian packages whose libraries are in holmvane.libs/:\n"
-                  + summary))
-    target = os.path.join(out_dir, os.path.basename(wheel))
+    with open(os.path.join(folder, "BUNDLED.txt"), "w", encoding="utf-8") as f:
+        f.write("Debian packages whose libraries are in holmvane.libs/ (each one's licence is beside this file):\n")
+        f.writelines("%s %s\n" % p for p in packages)
+
+
+def pack(tree, target):
+    """Zips the unpacked wheel in tree into target with a fresh RECORD."""
+    dist_info = next(n for n in os.listdir(tree) if n.endswith(".dist-info"))
     records = []
     with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as out:
-        for info, data in entries:
-            out.writestr(info, data, compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
-            if not info.is_dir():
-                records.append(record_line(info.filename, data))
-        for name, data in added:
-            out.writestr(name, data)
-            records.append(record_line(name, data))
+        for folder, subdirs, files in os.walk(tree):
+            subdirs.sort()
+            for name in sorted(files):
+                path = os.path.join(folder, name)
+                arc = os.path.relpath(path, tree).replace(os.sep, "/")
+                if arc == dist_info + "/RECORD":
+                    continue
+                with open(path, "rb") as f:
+                    data = f.read()
+                info = zipfile.ZipInfo(arc, date_time=(2020, 1, 1, 0, 0, 0))
+                info.external_attr = (os.stat(path).st_mode & 0o777 | 0o100000) << 16
+                out.writestr(info, data, compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
+                records.append(record_line(arc, data))
         records.append(dist_info + "/RECORD,,")
         out.writestr(dist_info + "/RECORD", "\n".join(records) + "\n")
-    return target, packages
+
+
+def finish(repaired_wheel, out_dir, work, patchelf):
+    """The repaired wheel with the dlopen names restored and the licences
+    added, written to out_dir. Returns its path, the packages and the names."""
+    tree = os.path.join(work, "tree")
+    with zipfile.ZipFile(repaired_wheel) as z:
+        z.extractall(tree)
+        for info in z.infolist():   # zipfile drops the modes: executables stay executable
+            if not info.is_dir():
+                os.chmod(os.path.join(tree, info.filename), (info.external_attr >> 16) & 0o777 or 0o644)
+    restored = restore_dlopen_names(tree, patchelf)
+    packages = bundled_packages(repaired_wheel)
+    add_licences(tree, packages)
+    target = os.path.join(out_dir, os.path.basename(repaired_wheel))
+    if os.path.exists(target):
+        os.remove(target)
+    pack(tree, target)
+    return target, packages, restored
 
 
 def main(out_dir):
@@ -106,14 +172,11 @@ def main(out_dir):
         subprocess.run([os.path.join(scripts, "auditwheel"), "repair", "--strip", "-w", repaired, only_wheel(raw)],
                        check=True, env=env, stdout=subprocess.DEVNULL)
         repaired_wheel = only_wheel(repaired)
-        old = os.path.join(out_dir, os.path.basename(repaired_wheel))
-        if os.path.exists(old):
-            os.remove(old)
-        wheel, packages = add_licences(repaired_wheel, out_dir)
+        wheel, packages, restored = finish(repaired_wheel, out_dir, work, os.path.join(scripts, "patchelf"))
     with zipfile.ZipFile(wheel) as z:
         libs = [n for n in z.namelist() if n.startswith("holmvane.libs/") and not n.endswith("/")]
-    print("%d libraries from %d Debian packages inside; %.1f MB" % (len(libs), len(packages),
-                                                                      os.path.getsize(wheel) / 1e6))
+    print("%d libraries from %d Debian packages inside (%s under their own names for dlopen); %.1f MB"
+          % (len(libs), len(packages), ", ".join(restored), os.path.getsize(wheel) / 1e6))
     print(wheel)
     return wheel
 
