@@ -17,7 +17,6 @@ Prints the path of the finished wheel on the last line.
 """
 import base64
 import hashlib
-import json
 import os
 import re
 import shutil
@@ -51,16 +50,22 @@ def record_line(name, data):
     return "%s,sha256=%s,%d" % (name, digest, len(data))
 
 
-def bundled_packages(wheel):
-    """(package, version) of each Debian package auditwheel took a library
-    from, as its software bill of materials inside the wheel lists them."""
-    with zipfile.ZipFile(wheel) as z:
-        sbom = [n for n in z.namelist() if n.endswith(".cdx.json")]
-        if not sbom:
-            return []
-        data = json.loads(z.read(sbom[0]))
-    return sorted({(c["name"], c["version"]) for c in data.get("components", [])
-                   if c.get("purl", "").startswith("pkg:deb/")})
+def bundled_packages(tree, renamed):
+    """{package: (version, [library files])}: the Debian package each library
+    in holmvane.libs/ was copied from, found by its file name before
+    auditwheel renamed it (`renamed` maps restored names to auditwheel's)."""
+    packages = {}
+    for grafted in sorted(os.listdir(os.path.join(tree, "holmvane.libs"))):
+        original = original_name(renamed.get(grafted, grafted))
+        found = subprocess.run(["dpkg", "-S", original], capture_output=True, text=True).stdout
+        owners = [line.split(":")[0] for line in found.splitlines() if line.endswith("/" + original)]
+        if not owners:
+            print("warning: no Debian package owns %s" % original, file=sys.stderr)
+            continue
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", owners[0]], capture_output=True,
+                                 text=True).stdout.splitlines()[0]
+        packages.setdefault(owners[0], (version, []))[1].append(grafted)
+    return packages
 
 
 # Libraries that SDL opens by name with dlopen while it runs (found by
@@ -80,11 +85,12 @@ def original_name(grafted):
 
 def restore_dlopen_names(tree, patchelf):
     """Renames the copies of the DLOPENED libraries back to their sonames and
-    points every library that needs one at the new name. Returns the names."""
+    points every library that needs one at the new name. Returns
+    {soname: auditwheel's name} of the renamed ones."""
     libs = os.path.join(tree, "holmvane.libs")
     elves = [os.path.join(libs, n) for n in os.listdir(libs)] + \
         [os.path.join(tree, n) for n in os.listdir(tree) if n.endswith(".so")]
-    restored = []
+    restored = {}
     for soname in DLOPENED:
         match = [n for n in os.listdir(libs) if original_name(n).startswith(soname)]
         if not match:
@@ -98,7 +104,7 @@ def restore_dlopen_names(tree, patchelf):
                                     text=True).stdout.split()
             if old in needed:
                 subprocess.run([patchelf, "--replace-needed", old, soname, elf], check=True)
-        restored.append(soname)
+        restored[soname] = old
     return restored
 
 
@@ -107,7 +113,7 @@ def add_licences(tree, packages):
     wheel's dist-info/licenses/, with a list of the packages."""
     dist_info = next(n for n in os.listdir(tree) if n.endswith(".dist-info"))
     folder = os.path.join(tree, dist_info, "licenses")
-    for package, _ in packages:
+    for package in packages:
         path = "/usr/share/doc/%s/copyright" % package
         if os.path.exists(path):
             os.makedirs(os.path.join(folder, package), exist_ok=True)
@@ -116,7 +122,8 @@ def add_licences(tree, packages):
             print("warning: no licence file for %s at %s" % (package, path), file=sys.stderr)
     with open(os.path.join(folder, "BUNDLED.txt"), "w", encoding="utf-8") as f:
         f.write("Debian packages whose libraries are in holmvane.libs/ (each one's licence is beside this file):\n")
-        f.writelines("%s %s\n" % p for p in packages)
+        for package, (version, files) in sorted(packages.items()):
+            f.write("%s %s: %s\n" % (package, version, " ".join(files)))
 
 
 def pack(tree, target):
@@ -151,7 +158,7 @@ def finish(repaired_wheel, out_dir, work, patchelf):
             if not info.is_dir():
                 os.chmod(os.path.join(tree, info.filename), (info.external_attr >> 16) & 0o777 or 0o644)
     restored = restore_dlopen_names(tree, patchelf)
-    packages = bundled_packages(repaired_wheel)
+    packages = bundled_packages(tree, restored)
     add_licences(tree, packages)
     target = os.path.join(out_dir, os.path.basename(repaired_wheel))
     if os.path.exists(target):

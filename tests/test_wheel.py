@@ -86,8 +86,10 @@ def test_the_wheel_carries_sdl_its_codecs_and_their_licences(wheel):
     assert {"holmvane/showcase/showcase.py", "holmvane/showcase/showcase_level.zdm",
             "holmvane/examples/games/breakout.py", "holmvane/examples/games/levels/cave.zdm"} <= set(names)
     assert not [n for n in names if n.endswith((".a", ".pyc"))]
-    # Each Debian package a library came from has its licence inside.
+    # Each library is listed with the Debian package it came from, and each
+    # of those packages has its licence inside.
     packages = [line.split()[0] for line in bundled]
+    assert sorted(f for line in bundled for f in line.split(": ")[1].split()) == sorted(libs)
     assert "libsdl2-2.0-0" in packages and "libsdl2-mixer-2.0-0" in packages, packages
     missing = [p for p in packages if "holmvane-0.1.0.dist-info/licenses/%s/copyright" % p not in names]
     assert not missing, missing
