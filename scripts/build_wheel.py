@@ -50,6 +50,14 @@ def record_line(name, data):
     return "%s,sha256=%s,%d" % (name, digest, len(data))
 
 
+def system_source(original):
+    """(Debian package, path) of the system library file named `original`,
+    or None."""
+    found = subprocess.run(["dpkg", "-S", original], capture_output=True, text=True).stdout
+    owners = [line.split(": ", 1) for line in found.splitlines() if line.endswith("/" + original)]
+    return (owners[0][0].split(":")[0], owners[0][1]) if owners else None
+
+
 def bundled_packages(tree, renamed):
     """{package: (version, [library files])}: the Debian package each library
     in holmvane.libs/ was copied from, found by its file name before
@@ -57,14 +65,13 @@ def bundled_packages(tree, renamed):
     packages = {}
     for grafted in sorted(os.listdir(os.path.join(tree, "holmvane.libs"))):
         original = original_name(renamed.get(grafted, grafted))
-        found = subprocess.run(["dpkg", "-S", original], capture_output=True, text=True).stdout
-        owners = [line.split(":")[0] for line in found.splitlines() if line.endswith("/" + original)]
-        if not owners:
+        source = system_source(original)
+        if source is None:
             print("warning: no Debian package owns %s" % original, file=sys.stderr)
             continue
-        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", owners[0]], capture_output=True,
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", source[0]], capture_output=True,
                                  text=True).stdout.splitlines()[0]
-        packages.setdefault(owners[0], (version, []))[1].append(grafted)
+        packages.setdefault(source[0], (version, []))[1].append(grafted)
     return packages
 
 
