@@ -153,9 +153,14 @@ PROGRAM = textwrap.dedent("""
     r["ink"] = sum(z.get_pixel(x, y) & 0xFFFFFF == 0xFFFFFF for y in range(16, 48) for x in range(64))
 
     def heard(path):
-        time.sleep(0.2)   # the blocks after the sound reach the file too
-        with open(path, "rb") as f:
-            return any(f.read())
+        # The device thread writes on after the sound ended: wait for it.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            with open(path, "rb") as f:
+                if any(f.read()):
+                    return True
+            time.sleep(0.05)
+        return False
 
     channel = z.play_wav("beep.wav")
     end = time.monotonic() + 20
