@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF101828
 PANEL = 0xFF1E2A40

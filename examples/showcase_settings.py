@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF181C26
 LABEL = 0xFFC8D0E0

@@ -11,7 +11,7 @@ Run it with `python examples/widget_tour.py [--frames N]`.
 import sys
 from dataclasses import dataclass, field
 
-import _holmvane as hv
+import holmvane as hv
 
 ITEMS = ["Knight", "Archer", "Wizard", "Thief"]
 TABS = ["Sound", "Looks", "About"]

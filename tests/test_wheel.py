@@ -15,10 +15,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 PROGRAM = textwrap.dedent("""
     import os
-    import _holmvane as hv
+    import _holmvane
+    import holmvane as hv
 
-    # The module must come from the new environment, not from the source tree.
-    assert os.path.dirname(hv.__file__) != {root!r}, hv.__file__
+    # The package and the module come from the new environment, not from the
+    # source tree, and the package's names are the module's objects.
+    for module in (hv, _holmvane):
+        assert not module.__file__.startswith({root!r}), module.__file__
+    public = [n for n in dir(_holmvane) if not n.startswith("_")]
+    assert all(getattr(hv, n) is getattr(_holmvane, n) for n in public)
     z = hv.Zandrel()
     assert z.open(64, 48, "wheel") == 0
     z.clear(hv.COLOR_DARK_BLUE)
@@ -49,6 +54,8 @@ def test_the_wheel_installs_and_runs_outside_the_source_tree(tmp_path):
     assert any(n.startswith("_holmvane") and n.endswith(".so") for n in names), names
     # The typed stub travels with the module, for editors and type checkers.
     assert {"_holmvane.pyi", "_holmvane-stubs/__init__.pyi"} <= set(names), names
+    # So does the package that re-exports it, with its own stub.
+    assert {"holmvane/__init__.py", "holmvane/__init__.pyi", "holmvane/py.typed"} <= set(names), names
 
     env_dir = tmp_path / "env"
     venv.EnvBuilder(with_pip=True).create(env_dir)
