@@ -18,8 +18,9 @@ export PYTHON
 CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL
 
-BUILD_TOOLS := "scikit-build-core>=0.10" "pybind11>=3.0"
-TEST_TOOLS := pytest hypothesis Pillow python-xlib mypy
+# The build's tools, and pytest for testing your own game; the suite needs the rest.
+BUILD_TOOLS := "scikit-build-core>=0.10" "pybind11>=3.0" pytest
+TEST_TOOLS := hypothesis Pillow python-xlib mypy
 
 .PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan leak-check clean
 

@@ -12,19 +12,22 @@ log=build/install.log
 echo "==> Building holmvane with ${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} parallel jobs (the whole log: $log)"
 start=$SECONDS
 show_progress() {
-  awk '
-    { sub(/^ +/, "") }
-    /^\*\*\* / { sub(/^\*\*\* /, ""); print "    " $0; fflush(); next }
-    /^\[[0-9]+\/[0-9]+\] / {
-      if ($0 ~ /Re-checking/) next
-      step = $1
-      if ($0 ~ /Linking/) print "    " step " linking the module (with link-time optimisation: the longest step)"
-      else if (match($0, /src\/[^ ]*\.cpp/)) print "    " step " " substr($0, RSTART, RLENGTH)
-      else if ($0 ~ /cmake_pch/) print "    " step " precompiling the pybind11 headers"
-      fflush(); next
-    }
-    / error: |^CMake Error/ { print; fflush() }
-  '
+  local line step
+  while IFS= read -r line; do
+    line="${line#"${line%%[! ]*}"}"                 # without pip's indent
+    if [[ $line == "*** "* ]]; then
+      echo "    ${line#"*** "}"
+    elif [[ $line =~ ^(\[[0-9]+/[0-9]+\])\ (.*)$ ]]; then
+      step=${BASH_REMATCH[1]} line=${BASH_REMATCH[2]}
+      if [[ $line == *Re-checking* ]]; then continue
+      elif [[ $line == *Linking* ]]; then echo "    $step linking the module (link-time optimisation: the longest step)"
+      elif [[ $line =~ (src/[^ ]*\.cpp) ]]; then echo "    $step ${BASH_REMATCH[1]}"
+      elif [[ $line == *cmake_pch* ]]; then echo "    $step precompiling the pybind11 headers"
+      fi
+    elif [[ $line == *" error: "* || $line == "CMake Error"* ]]; then
+      echo "$line"
+    fi
+  done
 }
 if ! "$py" -m pip install -v --no-deps --no-build-isolation --disable-pip-version-check "$@" . 2>&1 \
      | tee "$log" | show_progress; then

@@ -7,15 +7,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 action="$1" venv="$2"; shift 2
 
-# uv from PATH, or installed once under build/uv (pip's own start-up and its
-# index look-ups take longer than everything uv then does).
+# uv from PATH, or installed once per user under ~/.cache/holmvane/uv, where
+# every clone finds it (pip's own start-up and its index look-ups take longer
+# than everything uv then does).
 find_uv() {
   if command -v uv >/dev/null 2>&1; then command -v uv; return; fi
-  if [ ! -x build/uv/bin/uv ]; then
+  local home="${XDG_CACHE_HOME:-$HOME/.cache}/holmvane/uv"
+  if [ ! -x "$home/bin/uv" ]; then
     local interp; interp=$(bash scripts/find_python.sh)
-    "$interp" -m pip install -q --disable-pip-version-check --target build/uv uv >/dev/null 2>&1 || return 0
+    echo "==> Fetching uv from PyPI into $home" >&2
+    "$interp" -m pip install -q --disable-pip-version-check --target "$home" uv >/dev/null 2>&1 || return 0
   fi
-  [ -x build/uv/bin/uv ] && echo "$PWD/build/uv/bin/uv"
+  [ -x "$home/bin/uv" ] && echo "$home/bin/uv"
 }
 
 uv=$(find_uv || true)
