@@ -66,7 +66,6 @@ HOW = {
     "make run FILE=mygame.py": "moment",
     ".venv/bin/python mygame.py": "moment",
     "source .venv/bin/activate": "run",
-    "make setup": "run",
     "make test PYTHON=python3 VENV=.venv-default": "dry",
     "pip install .": "dry",
     ".venv/bin/pip wheel --no-deps --no-build-isolation . -w dist": "wheel",
