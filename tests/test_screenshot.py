@@ -172,9 +172,8 @@ def test_a_png_name_gets_a_png_and_every_other_name_the_bmp(tmp_path, name, kind
         assert data[:2] == b"BM" and len(data) == 54 + (3 * w + 3) // 4 * 4 * h
     with Image.open(path) as im:
         assert im.format == kind and im.mode == "RGB" and im.size == (w, h)
-        want = [((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF) for c in (z.get_pixel(x, y) for y in range(h)
-                                                                          for x in range(w))]
-        assert list(im.getdata()) == want
+        want = b"".join(z.get_pixel(x, y).to_bytes(4, "big")[1:] for y in range(h) for x in range(w))
+        assert im.tobytes() == want
 
 
 def test_png_of_a_translucent_framebuffer_drops_alpha_like_the_bmp(tmp_path):
@@ -186,7 +185,7 @@ def test_png_of_a_translucent_framebuffer_drops_alpha_like_the_bmp(tmp_path):
     z.screenshot(str(tmp_path / "a.png"))
     z.screenshot(str(tmp_path / "a.bmp"))
     with Image.open(tmp_path / "a.png") as png, Image.open(tmp_path / "a.bmp") as bmp:
-        assert list(png.getdata()) == list(bmp.getdata()) == [(0, 0, 0), (0x10, 0x20, 0x30), (0x34, 0x56, 0x78)]
+        assert png.tobytes() == bmp.tobytes() == bytes([0, 0, 0, 0x10, 0x20, 0x30, 0x34, 0x56, 0x78])
 
 
 @pytest.mark.parametrize("name", ["shot.bmp", "shot.png"])
