@@ -1,5 +1,6 @@
 # One entry point: every target does its own set-up, idempotently.
-#   make demo       run the showcase
+#   make demo       run the showcase (sets up only what the build and the showcase need)
+#   make run FILE=mygame.py   run your own program with the library
 #   make test       run the whole test suite
 #   make bench      run the benchmarks against pygame-ce
 #   make screenshots  render the README's pictures under docs/images/
@@ -10,35 +11,60 @@
 VENV ?= .venv
 PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
+FILE ?=
+ARGS ?=
 export PYTHON
+# Compile on every core (CMake's build step reads this).
+CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || echo 2)
+export CMAKE_BUILD_PARALLEL_LEVEL
 
-.PHONY: setup system venv install demo test bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
+# The build's tools, and pytest for testing your own game; the suite needs the rest.
+BUILD_TOOLS := "scikit-build-core>=0.10" "pybind11>=3.0" pytest
+TEST_TOOLS := hypothesis Pillow python-xlib mypy
+
+.PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan leak-check clean
 
 setup: install
 
+# System packages: what the build and the showcase need, or everything the tests need too.
+system-demo:
+	@bash scripts/setup_system.sh demo
+
 system:
-	@bash scripts/setup_system.sh
+	@bash scripts/setup_system.sh test
 
-$(VENV)/.ready: pyproject.toml | system
-	@interp=$$(bash scripts/find_python.sh); echo "Using $$interp for $(VENV)"; \
-	"$$interp" -m venv $(VENV)
-	$(PY) -m pip install -q --upgrade pip
-	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11>=3.0" pytest hypothesis Pillow python-xlib mypy
-	touch $@
+$(VENV)/.ready: pyproject.toml | system-demo
+	@bash scripts/venv.sh create $(VENV) $(BUILD_TOOLS)
+	@touch $@
 
-venv: system $(VENV)/.ready
+$(VENV)/.test-ready: $(VENV)/.ready
+	@bash scripts/venv.sh add $(VENV) $(TEST_TOOLS)
+	@touch $@
 
-install: venv
-	$(PY) -m pip install -q --no-build-isolation .
+venv: system-demo $(VENV)/.ready
+
+test-tools: system $(VENV)/.test-ready
+
+# Rebuilt only when a source, the build description or the environment changed.
+$(VENV)/.installed: $(VENV)/.ready CMakeLists.txt pyproject.toml README.md $(shell find src python -type f -not -name '*.pyc' 2>/dev/null)
+	@bash scripts/build_package.sh $(PY)
+	@touch $@
+
+install: venv $(VENV)/.installed
 
 demo: install
-	bash scripts/run_demo.sh $(PY)
+	@bash scripts/run_demo.sh $(PY)
 
-test: install
+# Your own program, run with the library: make run FILE=mygame.py [ARGS="..."]
+run: install
+	@if [ -z "$(FILE)" ]; then echo "Name the program to run: make run FILE=mygame.py"; exit 2; fi
+	@$(PY) $(FILE) $(ARGS)
+
+test: test-tools install
 	$(PY) -m pytest $(PYTEST_ARGS)
 
-bench: install bench-mixer
-	$(PY) -m pip install -q pygame-ce
+bench: test-tools install bench-mixer
+	@bash scripts/venv.sh add $(VENV) pygame-ce
 	$(PY) benchmarks/run.py
 
 # The mixer alone, built from the engine's own sources without Python.
@@ -48,14 +74,14 @@ bench-mixer:
 	build/mixer_bench
 
 # The README's gallery: each showcase scene and each example game, headless.
-screenshots: install
+screenshots: test-tools install
 	$(PY) scripts/screenshots.py
 
 # The sanitizer build (separate environment and build tree).
 SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"
 
 asan-install:
-	$(MAKE) venv VENV=.venv-asan
+	$(MAKE) test-tools VENV=.venv-asan
 	.venv-asan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_SANITIZE=ON -Ccmake.build-type=Debug -Cbuild-dir=build/asan .
 
@@ -72,7 +98,7 @@ TSAN_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libtsan.so)"
 TSAN_TESTS ?= tests/test_audio.py
 
 tsan-install:
-	$(MAKE) venv VENV=.venv-tsan
+	$(MAKE) test-tools VENV=.venv-tsan
 	.venv-tsan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_TSAN=ON -Ccmake.build-type=Debug -Cbuild-dir=build/tsan .
 

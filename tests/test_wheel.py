@@ -82,7 +82,8 @@ def test_the_wheel_carries_sdl_its_codecs_and_their_licences(wheel):
     assert {"libdbus-1.so.3", "libX11-xcb.so.1"} <= libs
     assert any(n.startswith("_holmvane") and n.endswith(".so") for n in names), names
     # The typed stub travels with the module, for editors and type checkers.
-    assert {"_holmvane.pyi", "_holmvane-stubs/__init__.pyi", "holmvane/__init__.py"} <= set(names), names
+    assert {"_holmvane.pyi", "_holmvane-stubs/__init__.pyi", "holmvane/__init__.py",
+            "holmvane/__init__.pyi", "holmvane/py.typed"} <= set(names), names
     assert {"holmvane/showcase/showcase.py", "holmvane/showcase/showcase_level.zdm",
             "holmvane/examples/games/breakout.py", "holmvane/examples/games/levels/cave.zdm"} <= set(names)
     assert not [n for n in names if n.endswith((".a", ".pyc"))]
@@ -137,7 +138,12 @@ PROGRAM = textwrap.dedent("""
     root, hidden, audio = sys.argv[1], json.loads(sys.argv[2]), sys.argv[3]
     assert all(os.path.getsize(p) == 0 for p in hidden), "a system library is still visible"
     import holmvane as hv
-    assert not os.path.abspath(hv.__file__).startswith(root + os.sep), hv.__file__
+    import _holmvane
+    for module in (hv, _holmvane):
+        assert not os.path.abspath(module.__file__).startswith(root + os.sep), module.__file__
+    # The package's names are the module's objects.
+    public = [n for n in dir(_holmvane) if not n.startswith("_")]
+    assert all(getattr(hv, n) is getattr(_holmvane, n) for n in public)
     r = {}
     z = hv.Zandrel()
     r["open"] = z.open(64, 48, "no system SDL")

@@ -7,7 +7,7 @@ to it (test_catch.py) drive the same class frame by frame.
 
 Run it with `python examples/testing/catch.py`.
 """
-import _holmvane as hv
+import holmvane as hv
 
 WIDTH, HEIGHT = 160, 120
 BASKET_W, BASKET_Y = 24, 108

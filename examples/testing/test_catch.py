@@ -15,7 +15,7 @@ os.environ["SDL_AUDIODRIVER"] = "dummy"
 
 import pytest  # noqa: E402
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 from catch import BASKET_COLOR, BASKET_Y, HEIGHT, SKY_COLOR, STAR_COLOR, WIDTH, Game  # noqa: E402
 
 PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures")

@@ -138,8 +138,8 @@ PYBIND11_MODULE(_holmvane, m) {
     // Shapes.
     // A name holding a NUL would write to another file: it fails silently, as
     // any file that cannot be written does (so does a name that cannot be encoded).
-    z.def("screenshot", [](const Engine& e, FileName filename) {
-        if (filename.whole()) screenshot(e.canvas, filename.ptr);
+    z.def("screenshot", [](Engine& e, FileName filename) {
+        if (filename.whole()) screenshot(e.canvas, filename.ptr, e.win.image_loaded);
     }, "filename"_a);
     z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
         draw_line(e.canvas, x1, y1, x2, y2, color);

@@ -1,5 +1,6 @@
 // Engine construction, `open`, releasing the window and the final teardown.
 #include "engine/engine.h"
+#include "platform/image_library.h"
 #include "platform/sdl_users.h"
 #include "engine/window_text.h"
 #include "platform/utf8.h"
