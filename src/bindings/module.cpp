@@ -9,6 +9,7 @@
 
 #include "bindings/audio_bindings.h"
 #include "bindings/save_bindings.h"
+#include "bindings/session_bindings.h"
 #include "bindings/sprite_bindings.h"
 #include "bindings/tilemap_bindings.h"
 #include "bindings/ui_bindings.h"
@@ -91,8 +92,9 @@ PYBIND11_MODULE(_holmvane, m) {
     add_keys(m);
     add_constants(m, std::begin(kOtherConstants), std::end(kOtherConstants));
 
+    bind_session(m);
     py::class_<Engine> z(m, "Zandrel");
-    z.def(py::init<>());
+    bind_engine_constructor(z);
 
     // Window lifecycle, frame update and timing.
     z.def("open", [](Engine& e, int32_t width, int32_t height, Text title, bool center, bool resizable) {
