@@ -482,8 +482,9 @@ uint64_t Session::frame(Input& input, WindowState& win, uint64_t now) {
     if (mode_ == SessionMode::record) {
         record_.clear();
         record_.push_back(0);
-        if (event_count_ > 0) take_events(record_);
-        record_[0] = static_cast<uint8_t>(encode_state(input, win, record_) | (record_.size() > 1 ? kEvents : 0));
+        const uint8_t events = event_count_ > 0 ? kEvents : 0;
+        if (events) take_events(record_);
+        record_[0] = static_cast<uint8_t>(encode_state(input, win, record_) | events);
         put_varint(record_, now - last_clock_);
         last_clock_ = now;
         put(record_);
