@@ -12,7 +12,7 @@ PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
 export PYTHON
 
-.PHONY: setup system venv install demo test bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
+.PHONY: setup system venv install demo test bench bench-mixer bench-session screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
 
 setup: install
 
@@ -46,6 +46,13 @@ bench-mixer:
 	mkdir -p build
 	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/mixer_bench.cpp src/audio/mixer.cpp -o build/mixer_bench
 	build/mixer_bench
+
+# Session recording alone: what it adds to each frame.
+bench-session:
+	mkdir -p build
+	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/session_bench.cpp src/engine/session.cpp \
+	  $$(pkg-config --cflags --libs sdl2) -o build/session_bench
+	build/session_bench
 
 # The README's gallery: each showcase scene and each example game, headless.
 screenshots: install

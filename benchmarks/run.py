@@ -471,8 +471,11 @@ def session_rows(tmp):
     for engine in (live, recording):
         assert engine.open(32, 32, "bench") == 0
     env = dict(live=live, recording=recording)
-    a = per_call("live.get_time(); live.update()", env)
-    b = per_call("recording.get_time(); recording.update()", env)
+    # Measured in turns, best of each: the difference is small beside the noise.
+    a = b = float("inf")
+    for _ in range(4):
+        a = min(a, per_call("live.get_time(); live.update()", env))
+        b = min(b, per_call("recording.get_time(); recording.update()", env))
 
     state, frames = sf.State(), []
     for n in range(36000):

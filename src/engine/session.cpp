@@ -26,7 +26,7 @@ constexpr uint8_t kClock = 1, kMessage = 2, kOpen = 3;
 // Window state bits.
 constexpr uint8_t kClosed = 0x01, kFocus = 0x02, kHidden = 0x04, kActive = 0x08;
 
-constexpr uint32_t kFlushEvery = 8;                    // records between flushes: a crash loses fewer
+constexpr uint32_t kFlushEvery = 30;  // records between flushes: a crash loses at most half a second at 60 FPS
 constexpr size_t kLargestFile = size_t{256} << 20;     // bytes read from a session file, at most
 constexpr int64_t kInt32Min = INT32_MIN, kInt32Max = INT32_MAX;
 
@@ -339,8 +339,11 @@ uint8_t Session::encode_state(const Input& input, const WindowState& win, std::v
     if (std::memcmp(s.keys, input.keys_down, sizeof s.keys) != 0) {
         int32_t changed[kKeyCount];
         int count = 0;
-        for (int k = 0; k < kKeyCount; ++k)
-            if ((s.keys[k] != 0) != (input.keys_down[k] != 0)) changed[count++] = k;
+        for (int block = 0; block < kKeyCount; block += 16) {  // look closer only where a block differs
+            if (std::memcmp(s.keys + block, input.keys_down + block, 16 * sizeof(int32_t)) == 0) continue;
+            for (int k = block; k < block + 16; ++k)
+                if ((s.keys[k] != 0) != (input.keys_down[k] != 0)) changed[count++] = k;
+        }
         std::memcpy(s.keys, input.keys_down, sizeof s.keys);
         if (count > 0) {
             flags |= kKeys;
