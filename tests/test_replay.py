@@ -303,14 +303,10 @@ print("survived")
 """
 
 
-def test_the_reader_survives_hostile_files(tmp_path):
-    """Mutations of a real recording (bit flips, bytes set to varint edge
-    values, insertions, deletions, cuts), each replayed in full, in a child
-    process with a deadline and, outside the sanitizer build, a memory limit."""
+@pytest.fixture
+def fuzz_seed(tmp_path):
+    """A real recording with frames added that use every field and event."""
     seed_path = tmp_path / "seed.hvrec"
-    code = "import resource; resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))\n"
-    if "asan" in os.environ.get("LD_PRELOAD", ""):
-        code = ""                                         # the sanitizer reserves far more address space
     out = run(tmp_path, textwrap.dedent("""
         import _holmvane as hv
         from holmvane import replay
@@ -327,9 +323,38 @@ def test_the_reader_survives_hostile_files(tmp_path):
     seed_path.write_bytes(seed_path.read_bytes() + b"".join(
         sf.frame(s, 16_000_000, [sf.event(s, sf.MESSAGE, answer=2)], keys={n % 90, 300 + n}, mouse=(n * 7, -n),
                  buttons=n % 8, wheel=-120 * n, window=n % 16, size=(n, 2 * n)) for n in range(40)))
+    return seed_path
+
+
+def test_the_reader_survives_hostile_files(tmp_path, fuzz_seed):
+    """Mutations of a real recording (bit flips, bytes set to varint edge
+    values, insertions, deletions, cuts), each replayed in full by the module,
+    in a child process with a deadline and, outside the sanitizer build, a
+    memory limit."""
+    code = "import resource; resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))\n"
+    if "asan" in os.environ.get("LD_PRELOAD", ""):
+        code = ""                                         # the sanitizer reserves far more address space
     for child in range(4):
-        out = subprocess.run([sys.executable, "-c", code + FUZZ, str(seed_path), str(child), str(tmp_path / "f.hvrec"),
+        out = subprocess.run([sys.executable, "-c", code + FUZZ, str(fuzz_seed), str(child), str(tmp_path / "f.hvrec"),
                               "100"], cwd=tmp_path, env=dict(os.environ, SDL_VIDEODRIVER="dummy",
                                                             SDL_AUDIODRIVER="dummy"),
                              capture_output=True, text=True, timeout=300)
         assert out.returncode == 0 and out.stdout.strip() == "survived", out.stderr[-3000:]
+
+
+def test_the_reader_survives_hostile_files_under_the_sanitizers(tmp_path, fuzz_seed):
+    """The reader and the replay hooks built on their own with AddressSanitizer
+    and UndefinedBehaviorSanitizer (tests/session_fuzz.cpp), fed thousands
+    of mutations of the same recording; leaks count as faults too."""
+    exe = str(tmp_path / "session_fuzz")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], capture_output=True, text=True,
+                           check=True).stdout.split()
+    env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O1", "-g", "-fsanitize=address,undefined",
+                    "-fno-sanitize-recover=undefined", "-fno-omit-frame-pointer", "-I", os.path.join(ROOT, "src"),
+                    "-o", exe, os.path.join(ROOT, "tests", "session_fuzz.cpp"),
+                    os.path.join(ROOT, "src", "engine", "session.cpp")] + flags, check=True, timeout=600, env=env)
+    out = subprocess.run([exe, str(fuzz_seed), "4000", str(tmp_path / "f.hvrec")], capture_output=True, text=True,
+                         timeout=600, env=dict(env, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
+                                               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"))
+    assert (out.returncode, out.stdout.strip()) == (0, "ok"), out.stderr[-3000:]
