@@ -92,7 +92,6 @@ PYBIND11_MODULE(_holmvane, m) {
     add_keys(m);
     add_constants(m, std::begin(kOtherConstants), std::end(kOtherConstants));
 
-    bind_session(m);
     py::class_<Engine> z(m, "Zandrel");
     bind_engine_constructor(z);
 
@@ -224,4 +223,8 @@ PYBIND11_MODULE(_holmvane, m) {
     // Module functions: save files, then the utilities.
     bind_save(m);
     bind_utilities(m);
+
+    // Session recording and replay: the mode the environment asks for, and
+    // the private switch of `holmvane.replay`.
+    bind_session(m);
 }

@@ -213,11 +213,15 @@ SessionLoad parse_session(const uint8_t* data, size_t size, SessionFile& out) {
     if (out.version == 0) return SessionLoad::not_a_session;
     if (out.version > kSessionVersion) return SessionLoad::newer_version;
 
+    // One read per statement: the order of the reads is the order of the fields.
     Reader r{data + 10, data + size};
-    const uint16_t rest = static_cast<uint16_t>(r.byte() | r.byte() << 8);
-    const uint32_t width = r.u32(), height = r.u32();
+    const uint8_t rest_low = r.byte();
+    const uint16_t rest = static_cast<uint16_t>(rest_low | r.byte() << 8);
+    const uint32_t width = r.u32();
+    const uint32_t height = r.u32();
     out.seed = r.u32();
-    out.frequency = r.u32() | uint64_t{r.u32()} << 32;
+    const uint64_t frequency_low = r.u32();
+    out.frequency = frequency_low | uint64_t{r.u32()} << 32;
     if (!r.ok || rest < kHeaderRest || rest > size - 12 || width > 16384 || height > 16384 || out.frequency == 0) {
         out = SessionFile{};
         out.version = kSessionVersion;
