@@ -9,18 +9,13 @@ import time
 
 import pytest
 
+import session_format as sf
 from test_games import game_path
-from test_games_x11 import start_game, title_number  # noqa: F401  (a fixture)
+from test_games_x11 import hold, start_game, title_number  # noqa: F401  (start_game: a fixture)
 from xserver import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNNER = os.path.join(HERE, "session_run.py")
-
-
-def hold(x, key, seconds):
-    x.key_down(key)
-    time.sleep(seconds)
-    x.key_up(key)
 
 
 def play_breakout(x, window):
@@ -79,6 +74,9 @@ def test_a_recorded_game_replays_headless_frame_for_frame(xserver, start_game, t
     PLAY[name](x, window)
     hold(x, "Escape", 0.15)
     assert proc.wait(timeout=15) == 0, proc.stderr.read()
+    _, frames, _ = sf.read(session.read_bytes())
+    played = sum(1 for a, b in zip(frames, frames[1:]) if (a["keys"], a["buttons"]) != (b["keys"], b["buttons"]))
+    assert played >= 10, "the session holds the keys and clicks of the play"
     recorded = sorted(os.listdir(tmp_path / "recorded"))
     assert len(recorded) >= 10, "ten seconds at 60 frames a second make 20 pictures; a busy machine fewer"
 
