@@ -22,7 +22,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL
 BUILD_TOOLS := "scikit-build-core>=0.10" "pybind11>=3.0" pytest
 TEST_TOOLS := hypothesis Pillow python-xlib mypy
 
-.PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan leak-check clean
+.PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan bench-session leak-check clean
 
 setup: install
 
@@ -72,6 +72,13 @@ bench-mixer:
 	mkdir -p build
 	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/mixer_bench.cpp src/audio/mixer.cpp -o build/mixer_bench
 	build/mixer_bench
+
+# Session recording alone: what it adds to each frame.
+bench-session:
+	mkdir -p build
+	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/session_bench.cpp src/engine/session.cpp \
+	  $$(pkg-config --cflags --libs sdl2) -o build/session_bench
+	build/session_bench
 
 # The README's gallery: each showcase scene and each example game, headless.
 screenshots: test-tools install
