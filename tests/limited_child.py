@@ -21,10 +21,10 @@ def _vm():
     for line in open("/proc/self/status"):
         if line.startswith("VmSize:"):
             return int(line.split()[1]) * 1024
+import _holmvane as hv
 if {extra_mb} and not {asan}:
     cap = _vm() + {extra_mb} * 2**20
     resource.setrlimit(resource.RLIMIT_AS, (cap, cap))
-import _holmvane as hv
 """
 
 _EPILOGUE = """
