@@ -5,8 +5,9 @@ crashed, hung or used up memory: the test process survives whatever happens.
 The child prints its own memory peak (VmHWM, kB) on a last line "PEAK n", so
 a test can tell a refusal from the header from one after a huge decode.
 Under the AddressSanitizer build an address-space limit cannot be set (the
-sanitizer reserves terabytes of shadow memory); allocations above the limit
-are refused by the sanitizer's allocator instead."""
+sanitizer reserves terabytes of shadow memory); a malloc above the limit
+returns null instead (the sanitizer's operator new aborts rather than
+throwing std::bad_alloc, so tests of MemoryError skip that build)."""
 import os
 import subprocess
 import sys

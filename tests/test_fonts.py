@@ -25,7 +25,7 @@ import pytest
 import _holmvane as hv
 import ttf_reference as ref
 from blend_rule import blend
-from limited_child import run_limited
+from limited_child import UNDER_ASAN, run_limited
 
 FONT_DIR = "/usr/share/fonts/"
 SANS = FONT_DIR + "truetype/dejavu/DejaVuSans.ttf"
@@ -280,7 +280,8 @@ def test_lines_that_cannot_show_cost_nothing_to_render():
     """, timeout=120)
     assert out.returncode == 0, out.stderr
     assert out.lines == ["True"]
-    assert out.peak_kb < 300_000
+    # The sanitizer build keeps freed memory aside for a while.
+    assert out.peak_kb < (600_000 if UNDER_ASAN else 300_000)
 
 
 def test_embedded_nul_ends_the_text(z):

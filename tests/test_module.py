@@ -274,7 +274,10 @@ def test_direct_entry_points_are_found():
     assert {"set_pixel", "get_pixel", "play_wav", "stop_wav"} <= set(fast_methods())
 
 
-@pytest.mark.skipif(UNDER_ASAN, reason="the sanitizer's allocator cannot be limited between two equal allocations")
+NO_BAD_ALLOC = "the sanitizer's operator new aborts the process where memory runs out instead of throwing"
+
+
+@pytest.mark.skipif(UNDER_ASAN, reason=NO_BAD_ALLOC)
 def test_every_direct_entry_point_raises_memory_error_like_the_dispatcher():
     # 48 Mi arguments: Python's list and tuple of them fit under the cap, the
     # entry point's own copy of the argument array does not. The ordinary
@@ -295,6 +298,7 @@ def test_every_direct_entry_point_raises_memory_error_like_the_dispatcher():
     assert out.lines == [f"{name} MemoryError" for name in names]
 
 
+@pytest.mark.skipif(UNDER_ASAN, reason=NO_BAD_ALLOC)
 def test_play_wav_raises_memory_error_in_both_forms(tmp_path):
     # 5932 bytes of 8-bit mono at 1 Hz convert to about 1 GB at 44.1 kHz:
     # more than the child may allocate.
