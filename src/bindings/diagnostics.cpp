@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/mixer.h"
 #include "audio/wav_reader.h"
@@ -283,6 +284,45 @@ PyObject* diagnosing_dispatch(PyObject* record, PyObject* const* args, size_t na
     return result;
 }
 
+// Python reads its -W options before it can import a package's warning
+// category, so "-W error::holmvane.HolmvaneWarning" is set aside at start-up
+// ("Invalid -W option ignored"); the options that name the category are
+// applied here, once it exists, as Python's own option parser applies them
+// (action:message:category:module:lineno).
+void apply_warning_options() {
+    try {
+        py::module_ warnings = py::module_::import("warnings");
+        py::module_ re = py::module_::import("re");
+        for (py::handle option : py::module_::import("sys").attr("warnoptions")) {
+            std::vector<std::string> parts;
+            std::string text = py::str(option), part;
+            for (char c : text + ":") {
+                if (c != ':') {
+                    part += c;
+                    continue;
+                }
+                const size_t a = part.find_first_not_of(" \t"), b = part.find_last_not_of(" \t");
+                parts.push_back(a == std::string::npos ? "" : part.substr(a, b - a + 1));
+                part.clear();
+            }
+            if (parts.size() > 5) continue;
+            parts.resize(5);
+            if (parts[2] != "holmvane.HolmvaneWarning" && parts[2] != "_holmvane.HolmvaneWarning") continue;
+            try {
+                py::object action = py::hasattr(warnings, "_getaction")
+                                        ? warnings.attr("_getaction")(parts[0]) : py::str(parts[0]);
+                py::object message = parts[1].empty() ? py::str("") : re.attr("escape")(parts[1]);
+                py::object module = parts[3].empty() ? py::str("") : re.attr("escape")(parts[3]) + py::str("\\Z");
+                const int lineno = parts[4].empty() ? 0 : std::stoi(parts[4]);
+                warnings.attr("filterwarnings")(action, message, py::handle(g_category), module, lineno);
+            } catch (const py::error_already_set&) {
+            } catch (const std::exception&) {
+            }
+        }
+    } catch (const py::error_already_set&) {
+    }
+}
+
 }  // namespace
 
 bool diagnostics_on() {
@@ -304,6 +344,7 @@ void add_warning_category(py::module_& m, const char* doc) {
         if (!g_category) throw py::error_already_set();
     }
     m.attr("HolmvaneWarning") = py::handle(g_category);
+    apply_warning_options();
 }
 
 void watch_for_mistakes(py::handle func) {
