@@ -21,7 +21,12 @@ Dispatch g_binding_dispatch = nullptr;  // the binding library's own dispatcher
 
 constexpr const char* kColorExample = "a colour number like 0xFFFF0000 or COLOR_RGB(255, 0, 0)";
 
-std::string type_name(PyObject* v) { return Py_TYPE(v)->tp_name; }
+// "Decimal", not "decimal.Decimal": the name the user knows the type by.
+std::string type_name(PyObject* v) {
+    const char* name = Py_TYPE(v)->tp_name;
+    const char* dot = std::strrchr(name, '.');
+    return dot ? dot + 1 : name;
+}
 
 // "a float", "an int", "bytes": the type of a value as a sentence says it.
 std::string a_type(PyObject* v) {
@@ -224,8 +229,7 @@ std::string self_problem(const CallShape& shape, PyObject* self) {
     const std::string call = shape.name + "()";
     py::handle cls = py::detail::get_type_handle(typeid(Engine), false);
     if (cls && PyObject_IsInstance(self, cls.ptr()) == 1)
-        return call + ": this Zandrel was never set up; make it with Zandrel() (a subclass's __init__ must call "
-                      "super().__init__())";
+        return call + ": this Zandrel was never set up; make it with Zandrel() (not Zandrel.__new__)";
     PyErr_Clear();
     return call + " must be called on a Zandrel, " + got(self) + "; call it as game." + shape.name + "(...)";
 }
