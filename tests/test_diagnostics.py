@@ -52,6 +52,12 @@ MISTAKES = [
      "fill_rect() before open(): there is no window, so nothing is drawn; call open(width, height, title) first"),
     ("font", OPEN + "print(z.get_text_width_font('hi', 'No Such Font Anywhere', 12) > 0)",
      "get_text_width_font(): no font was found for font_name 'No Such Font Anywhere'; the default font "),
+    ("not a font", OPEN + "z.draw_text_font(0, 0, 'hi', hv.COLOR_WHITE, './junk.png', 12)\nprint(z.get_pixel(1, 1))",
+     "draw_text_font(): ./junk.png could not be opened as a TrueType font; nothing is drawn"),
+    ("font size", OPEN + "z.draw_text_font(0, 0, 'hi', hv.COLOR_WHITE, 0)\nprint(z.get_pixel(1, 1))",
+     "draw_text_font(): font_size 0 is outside 1 ... 2048, so no font is used; nothing is drawn"),
+    ("widget colour", OPEN + "print(z.button(0, 0, 40, 20, 'OK', 0x00808080))",
+     "button(): color 0x00808080 has alpha 0, so it draws nothing; did you mean 0xFF808080?"),
 ]
 
 

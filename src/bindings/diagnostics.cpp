@@ -39,6 +39,9 @@ constexpr const char* kDrawing[] = {
     "fill_cell",
 };
 
+// Widgets whose colours are drawn as given (blended by their alpha).
+constexpr const char* kColoredWidgets[] = {"button", "toggle_button", "progress_bar", "label", "image_button"};
+
 // Calls that take a TrueType font name (or use the default font).
 constexpr const char* kFontCalls[] = {"draw_text_font", "get_text_width_font", "get_text_height_font",
                                       "draw_printf_font"};
@@ -72,7 +75,9 @@ FileKind load_kind(const std::string& name) {
 }
 
 bool watched(const std::string& name) {
-    if (listed(kDrawing, name) || listed(kFontCalls, name) || load_kind(name) != FileKind::none) return true;
+    if (listed(kDrawing, name) || listed(kColoredWidgets, name) || listed(kFontCalls, name) ||
+        load_kind(name) != FileKind::none)
+        return true;
     for (const char* n : {"update", "open", "play_beep", "free_sprite", "get_sprite_width", "get_sprite_height",
                           "set_sprite_pixel", "get_sprite_pixel", "set_sprite_color_key", "create_tilemap",
                           "image_button", "stop_wav", "is_playing", "set_volume"})
@@ -159,6 +164,30 @@ struct Watch {
     const std::string& name() const { return shape->name; }
 };
 
+// A TrueType call: a size it can draw, a font name that was found, a font
+// file that opens.
+bool check_font(const Watch& w, Engine& e) {
+    const std::string& name = w.name();
+    int32_t size = 0;
+    if (read_arg(w.arg("font_size"), size) && (size < 1 || size > kMaxFontSize))
+        return warn(name + "(): font_size " + std::to_string(size) + " is outside 1 ... " +
+                    std::to_string(kMaxFontSize) + ", so no font is used; nothing is drawn");
+    FileName font;
+    const bool named = read_name(w.arg("font_name"), font) && font.whole() && font.size > 0;
+    const FontChoice choice = choose_font_file(named ? font.ptr : nullptr);
+    const std::string which = named ? "font_name " + repr(w.arg("font_name")) : "the default font";
+    if (!choice.path)
+        return warn(name + "(): no TrueType font was found for " + which + ", nor a default one; nothing is drawn");
+    if (named && !choice.named &&
+        !warn(name + "(): no font was found for " + which + "; the default font " + choice.path + " is used instead"))
+        return false;
+    // The font the call is about to open (and keep): a file that is not a
+    // font opens as none.
+    if (!e.fonts.get_font(named ? font.ptr : nullptr, size))
+        return warn(name + "(): " + choice.path + " could not be opened as a TrueType font; nothing is drawn");
+    return true;
+}
+
 // Before the call: a window to draw into, visible colours, ids that name
 // something, fonts that exist. Every check reads only what the call converts
 // anyway; a value the call refuses is left to its TypeError.
@@ -169,7 +198,7 @@ bool check_before(const Watch& w) {
         const std::string what = name == "update" ? "there is no window to show" : "there is no window, so nothing is drawn";
         if (!warn(name + "() before open(): " + what + "; call open(width, height, title) first")) return false;
     }
-    if (listed(kDrawing, name)) {
+    if (listed(kDrawing, name) || listed(kColoredWidgets, name)) {
         for (const Param& p : w.form->params) {
             uint32_t c = 0;
             if (p.kind != ParamKind::color || !read_arg(w.arg(p.name.c_str()), c)) continue;
@@ -197,21 +226,7 @@ bool check_before(const Watch& w) {
         !warn(name + "(): channel " + std::to_string(channel) +
               " is not a channel (play_wav and play_beep return a negative number when they fail)"))
         return false;
-    if (listed(kFontCalls, name)) {
-        FileName font;
-        const bool named = read_name(w.arg("font_name"), font) && font.whole() && font.size > 0;
-        const FontChoice choice = choose_font_file(named ? font.ptr : nullptr);
-        const std::string which = named ? "font_name " + repr(w.arg("font_name")) : "the default font";
-        if (!choice.path) {
-            if (!warn(name + "(): no TrueType font was found for " + which + ", nor a default one; nothing is drawn"))
-                return false;
-        } else if (named && !choice.named) {
-            if (!warn(name + "(): no font was found for " + which + "; the default font " + choice.path +
-                      " is used instead"))
-                return false;
-        }
-    }
-    return true;
+    return !listed(kFontCalls, name) || check_font(w, *e);
 }
 
 // What a negative sound result means.
