@@ -169,7 +169,8 @@ struct Watch {
 bool check_font(const Watch& w, Engine& e) {
     const std::string& name = w.name();
     int32_t size = 0;
-    if (read_arg(w.arg("font_size"), size) && (size < 1 || size > kMaxFontSize))
+    if (!read_arg(w.arg("font_size"), size)) return true;  // refused: the call raises
+    if (size < 1 || size > kMaxFontSize)
         return warn(name + "(): font_size " + std::to_string(size) + " is outside 1 ... " +
                     std::to_string(kMaxFontSize) + ", so no font is used; nothing is drawn");
     FileName font;
