@@ -75,7 +75,8 @@ def test_method_order_follows_the_index():
 
 
 def test_class_and_color_docstrings():
-    assert [getattr(hv, f).__doc__.splitlines()[-1] for f in COLOR_FUNCTIONS] == [
+    # The signature, a blank line, then the help.
+    assert [getattr(hv, f).__doc__.splitlines()[2].split(":")[0].split(" (")[0] for f in COLOR_FUNCTIONS] == [
         "Create RGB color", "Create ARGB color", "Get alpha component", "Get red component",
         "Get green component", "Get blue component"]
 

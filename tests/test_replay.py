@@ -159,7 +159,7 @@ def test_a_refused_file_warns_and_the_game_runs_live(tmp_path, content, message)
     path = tmp_path / "refused.hvrec"
     if content is not None:
         path.write_bytes(content)
-    with pytest.warns(RuntimeWarning, match=r"replay of '.*refused.hvrec': .*%s.*live input" % message.replace("(", r"\(")
+    with pytest.warns(hv.HolmvaneWarning, match=r"replay of '.*refused.hvrec': .*%s.*live input" % message.replace("(", r"\(")
                       .replace(")", r"\)")):
         z = replayed(path)
     for _ in range(3):
@@ -263,7 +263,7 @@ def test_replay_speed_paces_only_when_asked(tmp_path):
 def test_an_unusable_setting_warns(tmp_path, env, message):
     out = run(tmp_path, "import holmvane as hv\nz = hv.Zandrel()\nprint(z.open(32, 32, 't'))", **env)
     assert out.returncode == 0 and out.stdout == "0\n", out.stderr
-    assert "RuntimeWarning" in out.stderr and message in out.stderr
+    assert "HolmvaneWarning" in out.stderr and message in out.stderr
 
 
 FUZZ = """

@@ -141,8 +141,13 @@ def test_overloads_are_marked_and_only_where_the_module_has_two_forms():
 
 
 def test_every_name_has_one_line_of_help():
+    # The first line is a one-line summary; details, such as what each
+    # failure value means, follow after a blank line.
     def one_line(text):
-        return isinstance(text, str) and text.strip() and "\n" not in text.strip()
+        if not isinstance(text, str) or not text.strip():
+            return False
+        lines = text.strip().split("\n")
+        return len(lines) == 1 or (len(lines) > 2 and lines[1].strip() == "")
 
     defs = [n for n in ast.walk(TREE) if isinstance(n, (ast.FunctionDef, ast.ClassDef))]
     for node in defs:

@@ -1,7 +1,7 @@
 """Python bindings for Zandrel - a beginner-friendly game development library"""
-# Types, defaults and one-line help for editors and type checkers. The
-# compiled module carries no help of its own; this file is what an editor
-# shows. Colours are ints 0xAARRGGBB (0 ... 4294967295), every other int is a
+# Types, defaults and help for editors and type checkers. This file is the
+# one source of the help text: the build copies each docstring into the
+# compiled module, so help() in the shell shows the same words. Colours are ints 0xAARRGGBB (0 ... 4294967295), every other int is a
 # signed 32-bit value. Text parameters typed `str | None` treat None as "".
 # File names typed with PathLike take a pathlib.Path as well as a str.
 
@@ -237,7 +237,12 @@ class Zandrel(metaclass=_pybind11_type):
 
     # Window, frame and timing.
     def open(self, width: int, height: int, title: str | None, center: bool = False, resizable: bool = False) -> int:
-        """Open a window showing a width x height picture; 0 on success, a negative code on failure."""
+        """Open a window showing a width x height picture; 0 on success, a negative code on failure.
+
+        -9: width or height outside 1 ... 16384; -1: the video system could not
+        start (or another thread's window is open); -2, -3, -4: no window,
+        renderer or texture could be made; -5: no memory for the picture.
+        """
     def is_closed(self) -> bool:
         """True once the user asked to close the window: leave your loop then."""
     def update(self) -> None:
@@ -328,7 +333,11 @@ class Zandrel(metaclass=_pybind11_type):
     # TrueType text.
     @overload
     def draw_text_font(self, x: int, y: int, text: str | None, color: int, font_name: str | PathLike[str] | PathLike[bytes] | None, font_size: int) -> None:
-        """Draw text in a TrueType font (a name such as "sans" or a file path) at font_size pixels."""
+        """Draw text in a TrueType font (a name such as "sans" or a file path) at font_size pixels.
+
+        A name that is not found falls back to a default font; with no font
+        at all, or font_size outside 1 ... 2048, nothing is drawn.
+        """
     @overload
     def draw_text_font(self, x: int, y: int, text: str | None, color: int, font_size: int) -> None:
         """Draw text in the default TrueType font at font_size pixels."""
@@ -355,7 +364,11 @@ class Zandrel(metaclass=_pybind11_type):
     def create_sprite(self, width: int, height: int) -> int:
         """A new transparent sprite; its id, or -1."""
     def load_sprite(self, filename: str | PathLike[str] | PathLike[bytes]) -> int:
-        """Load a picture file (PNG, BMP, ...) as a sprite; its id, or -1."""
+        """Load a picture file (PNG, BMP, ...) as a sprite; its id, or -1.
+
+        -1 when the file is missing, is not a picture it can read, or is larger
+        than 16384 pixels on a side. Drawing with -1 draws nothing.
+        """
     def load_sprite_bmp(self, filename: str | PathLike[str] | PathLike[bytes]) -> int:
         """Load a BMP file as a sprite; its id, or -1."""
     def free_sprite(self, id: int) -> None:
@@ -397,7 +410,11 @@ class Zandrel(metaclass=_pybind11_type):
     def save_tilemap(self, filename: str | PathLike[str] | PathLike[bytes], map_id: int) -> bool:
         """Write a map to a text file; True when the whole file was written."""
     def load_tilemap(self, filename: str | PathLike[str] | PathLike[bytes], tileset_id: int) -> int:
-        """Read a map from a text file with a tileset sprite; its id, or -1."""
+        """Read a map from a text file with a tileset sprite; its id, or -1.
+
+        -1 when the file is missing or is not a tilemap file, or the tileset
+        sprite does not exist.
+        """
     def free_tilemap(self, map_id: int) -> None:
         """Release a map; its id may be handed out again."""
     def set_tile(self, map_id: int, col: int, row: int, tile_id: int) -> None:
@@ -451,9 +468,16 @@ class Zandrel(metaclass=_pybind11_type):
 
     # Sound.
     def play_beep(self, frequency: int, duration: int, repeat: int = 1, volume: int = 1000) -> int:
-        """Play a tone of frequency Hz for duration ms; its channel, or -1, -2, -4 on failure."""
+        """Play a tone of frequency Hz for duration ms; its channel, or -1, -2, -4 on failure.
+
+        -1: frequency or duration below 1; -2: no audio device; -4: every voice is busy.
+        """
     def play_wav(self, filename: str | PathLike[str] | PathLike[bytes], repeat: int = 1, volume: int = 1000) -> int:
-        """Play a WAV file (repeat 0 loops); its channel, or -1, -2, -4 on failure."""
+        """Play a WAV file (repeat 0 loops); its channel, or -1, -2, -4 on failure.
+
+        -1: the file cannot be loaded (missing, not a WAV file, too large) or an
+        argument is out of range; -2: no audio device; -4: every voice is busy.
+        """
     def stop_wav(self, channel: int) -> int:
         """Stop the sound on a channel; 1 if one was playing."""
     def is_playing(self, channel: int) -> int:
@@ -467,7 +491,11 @@ class Zandrel(metaclass=_pybind11_type):
     def get_master_volume(self) -> int:
         """The volume of all sounds 0...1000."""
     def play_music(self, filename: str | PathLike[str] | PathLike[bytes], loop: bool = True) -> bool:
-        """Stream a music file (WAV, OGG, MP3, MIDI, ...); True when it started."""
+        """Stream a music file (WAV, OGG, MP3, MIDI, ...); True when it started.
+
+        False when the file is missing or cannot be played, or there is no
+        audio device; the music that was playing stops either way.
+        """
     def stop_music(self) -> None:
         """Stop the music."""
     def is_music_playing(self) -> bool:
@@ -558,3 +586,7 @@ def point_in_rect(px: int, py: int, x: int, y: int, w: int, h: int) -> bool:
     """True when point (px, py) lies inside the rectangle."""
 def distance(x1: int, y1: int, x2: int, y2: int) -> float:
     """Distance between two points."""
+
+# Warnings.
+class HolmvaneWarning(UserWarning):
+    """A silent mistake found in diagnostic mode (python -X dev or HOLMVANE_WARNINGS=1)."""

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/diagnostics.h"
+#include "bindings/finish.h"
 #include "raster/canvas.h"
 
 namespace py = pybind11;
@@ -102,6 +104,7 @@ PyCFunction as_cfunction() {
 // its place in the class and its docstring; the original becomes the fallback.
 void install(py::class_<Engine>& cls, FastMethod& m, const char* name, PyCFunction fn) {
     py::object original = cls.attr(name);
+    finish_function(original, std::string("Zandrel.") + name);
     m.doc = py::str(original.attr("__doc__")).cast<std::string>();
     m.slow = original.release().ptr();
     m.def = PyMethodDef{name, fn, METH_FASTCALL | METH_KEYWORDS, m.doc.c_str()};
@@ -113,7 +116,9 @@ void install(py::class_<Engine>& cls, FastMethod& m, const char* name, PyCFuncti
 
 }  // namespace
 
+// In diagnostic mode every call takes the regular binding, which warns.
 void add_fast_pixel_calls(py::class_<Engine>& cls) {
+    if (diagnostics_on()) return;
     install(cls, g_set_pixel, "set_pixel", as_cfunction<fast_set_pixel>());
     install(cls, g_get_pixel, "get_pixel", as_cfunction<fast_get_pixel>());
 }
@@ -155,7 +160,7 @@ bool exact_int32(PyObject* o, int32_t& out) {
 
 void add_fast_call(py::class_<Engine>& cls, const char* name, FastBody body) {
     static const auto entries = slot_entries(std::make_integer_sequence<int, kFastSlots>{});
-    if (g_slots_used == kFastSlots) return;  // the regular binding stays
+    if (g_slots_used == kFastSlots || diagnostics_on()) return;  // the regular binding stays
     FastSlot& s = g_slots[g_slots_used];
     s.body = body;
     install(cls, s.method, name, entries[static_cast<size_t>(g_slots_used++)]);

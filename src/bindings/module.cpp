@@ -15,6 +15,7 @@
 #include "bindings/ui_bindings.h"
 #include "bindings/conversions.h"
 #include "bindings/fast_calls.h"
+#include "bindings/finish.h"
 #include "bindings/font_bindings.h"
 #include "engine/engine.h"
 #include "raster/screenshot.h"
@@ -58,16 +59,16 @@ void add_colors(py::module_& m) {
 
     m.def("COLOR_RGB", [](int32_t r, int32_t g, int32_t b) -> uint32_t {
         return 0xFF000000u | ((uint32_t(r) & 0xFF) << 16) | ((uint32_t(g) & 0xFF) << 8) | (uint32_t(b) & 0xFF);
-    }, "r"_a, "g"_a, "b"_a, "Create RGB color");
+    }, "r"_a, "g"_a, "b"_a);
     m.def("COLOR_ARGB", [](int32_t a, int32_t r, int32_t g, int32_t b) -> uint32_t {
         return ((uint32_t(a) & 0xFF) << 24) | ((uint32_t(r) & 0xFF) << 16) | ((uint32_t(g) & 0xFF) << 8) |
                (uint32_t(b) & 0xFF);
-    }, "a"_a, "r"_a, "g"_a, "b"_a, "Create ARGB color");
+    }, "a"_a, "r"_a, "g"_a, "b"_a);
     // The component getters take their colour positionally only: no keyword name.
-    m.def("COLOR_GET_A", [](uint32_t c) -> uint32_t { return (c >> 24) & 0xFF; }, "Get alpha component");
-    m.def("COLOR_GET_R", [](uint32_t c) -> uint32_t { return (c >> 16) & 0xFF; }, "Get red component");
-    m.def("COLOR_GET_G", [](uint32_t c) -> uint32_t { return (c >> 8) & 0xFF; }, "Get green component");
-    m.def("COLOR_GET_B", [](uint32_t c) -> uint32_t { return c & 0xFF; }, "Get blue component");
+    m.def("COLOR_GET_A", [](uint32_t c) -> uint32_t { return (c >> 24) & 0xFF; });
+    m.def("COLOR_GET_R", [](uint32_t c) -> uint32_t { return (c >> 16) & 0xFF; });
+    m.def("COLOR_GET_G", [](uint32_t c) -> uint32_t { return (c >> 8) & 0xFF; });
+    m.def("COLOR_GET_B", [](uint32_t c) -> uint32_t { return c & 0xFF; });
 }
 
 void add_keys(py::module_& m) {
@@ -87,7 +88,6 @@ void add_keys(py::module_& m) {
 }  // namespace
 
 PYBIND11_MODULE(_holmvane, m) {
-    m.doc() = "Python bindings for Zandrel - a beginner-friendly game development library";
     add_colors(m);
     add_keys(m);
     add_constants(m, std::begin(kOtherConstants), std::end(kOtherConstants));
@@ -223,6 +223,9 @@ PYBIND11_MODULE(_holmvane, m) {
     // Module functions: save files, then the utilities.
     bind_save(m);
     bind_utilities(m);
+
+    // Help from the stub, errors that teach, and the diagnostic mode.
+    finish_module(m, z);
 
     // Session recording and replay: the mode the environment asks for, and
     // the private switch of `holmvane.replay`.

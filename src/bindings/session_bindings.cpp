@@ -1,5 +1,6 @@
 // The module's side of session recording and replay (see engine/session.h).
 #include "bindings/session_bindings.h"
+#include "bindings/diagnostics.h"
 
 #include <memory>
 #include <string>
@@ -12,11 +13,11 @@ using namespace pybind11::literals;
 
 namespace {
 
-// Shows `message` as a RuntimeWarning at the caller's line; a warning turned
+// Shows `message` as a HolmvaneWarning at the caller's line; a warning turned
 // into an error raises.
 void warn(const std::string& message) {
     if (message.empty()) return;
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) != 0) throw py::error_already_set();
+    if (PyErr_WarnEx(warning_category(), message.c_str(), 1) != 0) throw py::error_already_set();
 }
 
 const char* mode_name(SessionMode mode) {

@@ -11,5 +11,5 @@
 void bind_session(pybind11::module_& m);
 
 // `Zandrel()`: a new engine; a session it was asked to record or replay and
-// could not is reported as a RuntimeWarning.
+// could not is reported as a HolmvaneWarning.
 void bind_engine_constructor(pybind11::class_<Engine>& cls);

@@ -101,6 +101,9 @@ public:
     void show_fps(bool show);
     void show_mouse(bool show);
     int32_t show_message(const char* text, const char* title, int32_t buttons);
+    // The name of the SDL video driver in use ("x11", "wayland", "offscreen",
+    // "dummy", ...), or "" before the first `open`.
+    const char* video_driver() const;
 
     // Input queries (input.cpp).
     bool is_key_down(int32_t key) const { return input.key_down(key); }

@@ -13,6 +13,11 @@ namespace {
 constexpr int32_t kMaxWindowSize = 16384;
 }  // namespace
 
+const char* Engine::video_driver() const {
+    const char* name = win.video_initialized ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
 // Resizes the window; the framebuffer keeps its size and is scaled instead.
 void Engine::win_resize(int32_t width, int32_t height) {
     if (!win.window || off_window_thread()) return;

@@ -129,7 +129,8 @@ void FontCandidates::add_unique(const char* path) {
     paths[count++] = path;
 }
 
-void resolve_font_candidates(FontCandidates& list, const char* name) {
+// The candidates a name brings itself: the file it names, then its alias group.
+static void add_named_candidates(FontCandidates& list, const char* name) {
     char key[kKeyCapacity] = {};
     bool key_fits = true;
     if (name && *name) {
@@ -145,7 +146,21 @@ void resolve_font_candidates(FontCandidates& list, const char* name) {
             }
         }
     }
+}
+
+void resolve_font_candidates(FontCandidates& list, const char* name) {
+    add_named_candidates(list, name);
     add_group(list, group(kFallback));
+}
+
+FontChoice choose_font_file(const char* name) {
+    FontCandidates own;
+    if (name && *name) add_named_candidates(own, name);
+    if (const char* path = first_readable(own)) return FontChoice{path, true};
+    FontCandidates all;
+    if (name && *name) resolve_font_candidates(all, name);
+    resolve_font_candidates(all, "default");
+    return FontChoice{first_readable(all), false};
 }
 
 TTF_Font* FontCache::get_font(const char* name, int32_t size) {

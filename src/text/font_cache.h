@@ -51,6 +51,15 @@ struct FontCandidates {
 // is a path or a font file name, its alias group, then the fallback list.
 void resolve_font_candidates(FontCandidates& list, const char* name);
 
+// The file a font name resolves to, as get_font picks it (null when no
+// candidate can be read), and whether it is one of the name's own candidates
+// (the file it names or its alias group) rather than a default font.
+struct FontChoice {
+    const char* path = nullptr;
+    bool named = false;
+};
+FontChoice choose_font_file(const char* name);
+
 // The fonts one engine has opened, and whether it started SDL2_ttf.
 struct FontCache {
     std::vector<FontCacheEntry> entries;
