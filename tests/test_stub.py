@@ -167,7 +167,18 @@ def run_mypy(*args, cwd):
 
 @pytest.mark.parametrize("module", ["_holmvane", "holmvane"])
 def test_stubtest_reports_nothing(tmp_path, module):
-    out = subprocess.run([sys.executable, "-m", "mypy.stubtest", module, "--mypy-config-file", os.devnull],
+    # The showcase and the example games ship inside the package as programs
+    # (they import their neighbours by file, not as package modules): they
+    # are not the library's API.
+    config = tmp_path / "mypy.ini"
+    config.write_text("[mypy]\n[mypy-holmvane.showcase.*]\nignore_errors = True\n"
+                      "[mypy-holmvane.examples.*]\nignore_errors = True\n")
+    allow = tmp_path / "allowlist.txt"
+    # `python -m` entry points run when imported.
+    allow.write_text("holmvane\\.showcase(\\..*)?\nholmvane\\.examples\\.games(\\..*)?\n"
+                     "holmvane\\.__main__\nholmvane\\.examples\\.__main__\n")
+    extra = ["--allowlist", str(allow)] if module == "holmvane" else []
+    out = subprocess.run([sys.executable, "-m", "mypy.stubtest", module, "--mypy-config-file", str(config), *extra],
                          cwd=tmp_path, capture_output=True, text=True, timeout=300)
     assert out.returncode == 0, out.stdout + out.stderr
 
