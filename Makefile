@@ -3,6 +3,7 @@
 #   make test       run the whole test suite
 #   make bench      run the benchmarks against pygame-ce
 #   make screenshots  render the README's pictures under docs/images/
+#   make docs       build the guide into site/ (tutorial pictures, reference, strict build)
 #   make test-asan  run the test suite against an AddressSanitizer/UBSan build
 #   make test-tsan  run the sound tests against a ThreadSanitizer build
 # PYTHON=/path/to/python picks the interpreter; VENV=dir picks the environment.
@@ -12,18 +13,19 @@ PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
 export PYTHON
 
-.PHONY: setup system venv install demo test bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
+.PHONY: setup system venv install demo test docs bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
 
 setup: install
 
 system:
 	@bash scripts/setup_system.sh
 
-$(VENV)/.ready: pyproject.toml | system
+$(VENV)/.ready: pyproject.toml docs/requirements.txt | system
 	@interp=$$(bash scripts/find_python.sh); echo "Using $$interp for $(VENV)"; \
 	"$$interp" -m venv $(VENV)
 	$(PY) -m pip install -q --upgrade pip
 	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11>=3.0" pytest hypothesis Pillow python-xlib mypy
+	$(PY) -m pip install -q -r docs/requirements.txt
 	touch $@
 
 venv: system $(VENV)/.ready
@@ -46,6 +48,12 @@ bench-mixer:
 	mkdir -p build
 	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/mixer_bench.cpp src/audio/mixer.cpp -o build/mixer_bench
 	build/mixer_bench
+
+# The guide: every tutorial program run headless for its picture, then the
+# site (the reference pages are written from the stub as the build starts).
+docs: install
+	$(PY) scripts/docs_pictures.py
+	NO_MKDOCS_2_WARNING=1 $(PY) -m mkdocs build --strict
 
 # The README's gallery: each showcase scene and each example game, headless.
 screenshots: install

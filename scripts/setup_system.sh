@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev xvfb xauth x11-utils xdotool openbox
           fonts-dejavu-core fonts-liberation sox libsox-fmt-all vorbis-tools flac lame
-          timidity freepats fluid-soundfont-gm
+          timidity freepats fluid-soundfont-gm chromium
           fonts-dejavu fonts-liberation2 fonts-freefont-ttf fonts-noto-core fonts-noto-cjk fonts-wqy-zenhei)
 missing=()
 for p in "${packages[@]}"; do
