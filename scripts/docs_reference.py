@@ -47,11 +47,25 @@ def comment_above(lines, node):
 
 
 def signature(fn, in_class):
-    args = ast.unparse(fn.args)
-    if in_class:
-        args = re.sub(r"^self(, )?", "", args)
+    """`name(params) -> result`; a long one with its parameters wrapped under it."""
+    params = [ast.unparse(a) for a in fn.args.posonlyargs + fn.args.args]
+    defaults = [None] * (len(params) - len(fn.args.defaults)) + [ast.unparse(d) for d in fn.args.defaults]
+    params = [p if d is None else "%s = %s" % (p, d) if ":" in p else "%s=%s" % (p, d)
+              for p, d in zip(params, defaults)]
+    if fn.args.posonlyargs:
+        params.insert(len(fn.args.posonlyargs), "/")
+    if in_class and params and params[0] == "self":
+        params = params[1:]
     ret = " -> " + ast.unparse(fn.returns) if fn.returns else ""
-    return "%s(%s)%s" % (fn.name, args, ret)
+    line = "%s(%s)%s" % (fn.name, ", ".join(params), ret)
+    if len(line) <= 88:
+        return line
+    rows = [""]
+    for p in params:                           # parameters packed into rows, never split
+        if rows[-1] and len(rows[-1]) + len(p) > 80:
+            rows.append("")
+        rows[-1] += p + ", "
+    return "%s(\n%s\n)%s" % (fn.name, "\n".join("    " + r.rstrip() for r in rows), ret)
 
 
 def read_areas(source):
@@ -106,13 +120,15 @@ def swatch(value):
 
 
 def doc_text(doc):
-    """A docstring as Markdown: its lines kept, paragraphs kept, backslashes shown as written."""
-    return doc.strip() if doc else "*No help text.*"
+    """A docstring as Markdown: its lines and paragraphs kept, its text shown as written."""
+    if not doc:
+        return "*No help text.*"
+    return doc.strip().replace("<", "&lt;").replace("*", "\\*")
 
 
 def area_page(area, cls):
     out = ["# %s" % area.title, ""]
-    if area.comment and area.comment != area.title:
+    if area.comment and area.comment.rstrip(".") != area.title:
         out += [area.comment, ""]
     if area.group == "class":
         out += ["Methods of `%s`: call them on your engine, for example `game.%s(...)`." % (cls.name, area.entries[0][1]), ""]

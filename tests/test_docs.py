@@ -3,7 +3,9 @@ warnings as errors, its reference covers the whole stub, and a tutorial page
 renders in headless Chromium with its code and pictures."""
 import ast
 import base64
+import functools
 import glob
+import http.server
 import html as html_module
 import io
 import json
@@ -12,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 import pytest
@@ -185,16 +188,25 @@ class Chromium:
         os.close(self.from_browser)
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 @pytest.mark.slow
 def test_tutorial_page_renders_in_chromium(site, tmp_path):
-    page = site / "tutorial" / "03-sprites.html"
+    # Served from this machine's loopback as a web host would serve it (search runs in a worker,
+    # which browsers refuse for pages opened from the disk).
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=str(site)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/tutorial/03-sprites.html" % server.server_address[1]
     browser = Chromium(tmp_path / "profile")
     try:
         target = browser.send("Target.createTarget", url="about:blank")["targetId"]
         session = browser.send("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         for domain in ("Page", "Runtime", "Log"):
             browser.send(domain + ".enable", session)
-        browser.send("Page.navigate", session, url=page.as_uri())
+        browser.send("Page.navigate", session, url=url)
         browser.wait_event("Page.loadEventFired")
         state = browser.send("Runtime.evaluate", session, returnByValue=True, awaitPromise=True, expression="""
             (async () => {
@@ -214,6 +226,8 @@ def test_tutorial_page_renders_in_chromium(site, tmp_path):
                   (e["method"] == "Log.entryAdded" and e["params"]["entry"]["level"] == "error")]
     finally:
         browser.close()
+        server.shutdown()
+        server.server_close()
 
     assert not errors, errors
     assert "Sprites" in state["title"]
