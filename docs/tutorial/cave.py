@@ -1,5 +1,6 @@
-"""The pieces of Coin Cave built in steps 3 to 5, kept in one file so that
-the later steps show only what they add. Import it with `import cave`."""
+"""The pieces of Coin Cave that the steps share: the tiles painted by code
+(from step 4 on) and the level, movement and drawing of step 5 (from step 6
+on), so that each step shows only what it adds. Import it with `import cave`."""
 from pathlib import Path
 
 import holmvane as hv
@@ -12,6 +13,7 @@ START = (24, 208)
 BAT_Y = 116
 
 
+# --8<-- [start:tiles]
 def paint_coin(game, sprite, left, top):
     """A 12x12 gold coin painted into a sprite at (left, top)."""
     for y in range(12):
@@ -33,6 +35,7 @@ def make_tiles(game):
             game.set_sprite_pixel(tiles, x, y, 0xFF5A4A3A if mortar else hv.COLOR_BROWN)
     paint_coin(game, tiles, TILE + 2, 2)
     return tiles
+# --8<-- [end:tiles]
 
 
 def load_sprites(game):

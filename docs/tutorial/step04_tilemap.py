@@ -3,38 +3,14 @@ from pathlib import Path
 
 import holmvane as hv
 
+import cave                           # cave.py, next to this file: paints the tiles
+
 HERE = Path(__file__).parent
-TILE = 16
-WALL, COIN = 0, 1                     # tile numbers: the tileset's first and second tile
 SPEED = 2
-
-
-def paint_coin(game, sprite, left, top):
-    """A 12x12 gold coin painted into a sprite at (left, top)."""
-    for y in range(12):
-        for x in range(12):
-            d = hv.distance(2 * x + 1, 2 * y + 1, 12, 12) / 2
-            if d < 4.5:
-                game.set_sprite_pixel(sprite, left + x, top + y, hv.COLOR_GOLD)
-            elif d < 6:
-                game.set_sprite_pixel(sprite, left + x, top + y, hv.COLOR_ORANGE)
-
-
-def make_tiles(game):
-    """The tileset: tile 0 a brick wall, tile 1 a coin, side by side in one sprite."""
-    tiles = game.create_sprite(2 * TILE, TILE)
-    for y in range(TILE):
-        for x in range(TILE):
-            shift = 4 if (y // 4) % 2 else 0          # every other row of bricks is shifted
-            mortar = y % 4 == 3 or (x + shift) % 8 == 7
-            game.set_sprite_pixel(tiles, x, y, 0xFF5A4A3A if mortar else hv.COLOR_BROWN)
-    paint_coin(game, tiles, TILE + 2, 2)
-    return tiles
-
 
 game = hv.Zandrel()
 game.open(320, 240, "Coin Cave")
-tiles = make_tiles(game)
+tiles = cave.make_tiles(game)                     # tile 0 a brick wall, tile 1 a coin
 hero = game.load_sprite(HERE / "hero.png")
 level = game.load_tilemap(HERE / "cave.zdm", tiles)   # plain text: open it in an editor
 if hero < 0 or level < 0:

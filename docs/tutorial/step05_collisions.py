@@ -3,32 +3,13 @@ from pathlib import Path
 
 import holmvane as hv
 
+import cave
+
 HERE = Path(__file__).parent
 TILE = 16
-WALL, COIN = 0, 1
+WALL, COIN = 0, 1                     # the tiles of cave.make_tiles
 SPEED = 2
 START = (24, 208)
-
-
-def paint_coin(game, sprite, left, top):
-    for y in range(12):
-        for x in range(12):
-            d = hv.distance(2 * x + 1, 2 * y + 1, 12, 12) / 2
-            if d < 4.5:
-                game.set_sprite_pixel(sprite, left + x, top + y, hv.COLOR_GOLD)
-            elif d < 6:
-                game.set_sprite_pixel(sprite, left + x, top + y, hv.COLOR_ORANGE)
-
-
-def make_tiles(game):
-    tiles = game.create_sprite(2 * TILE, TILE)
-    for y in range(TILE):
-        for x in range(TILE):
-            shift = 4 if (y // 4) % 2 else 0
-            mortar = y % 4 == 3 or (x + shift) % 8 == 7
-            game.set_sprite_pixel(tiles, x, y, 0xFF5A4A3A if mortar else hv.COLOR_BROWN)
-    paint_coin(game, tiles, TILE + 2, 2)
-    return tiles
 
 
 def take_coins(game, level):
@@ -58,7 +39,7 @@ def draw_bat(game, x, y):
 
 game = hv.Zandrel()
 game.open(320, 240, "Coin Cave")
-tiles = make_tiles(game)
+tiles = cave.make_tiles(game)
 hero = game.load_sprite(HERE / "hero.png")
 level = game.load_tilemap(HERE / "cave.zdm", tiles)
 if hero < 0 or level < 0:
