@@ -13,20 +13,26 @@ PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
 export PYTHON
 
-.PHONY: setup system venv install demo test docs bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
+.PHONY: setup system venv install demo test docs docs-tools bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
 
 setup: install
 
 system:
 	@bash scripts/setup_system.sh
 
-$(VENV)/.ready: pyproject.toml docs/requirements.txt | system
+$(VENV)/.ready: pyproject.toml | system
 	@interp=$$(bash scripts/find_python.sh); echo "Using $$interp for $(VENV)"; \
 	"$$interp" -m venv $(VENV)
 	$(PY) -m pip install -q --upgrade pip
 	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11>=3.0" pytest hypothesis Pillow python-xlib mypy
+	touch $@
+
+# The tools that build the guide (the test suite builds it too).
+$(VENV)/.docs-ready: docs/requirements.txt | $(VENV)/.ready
 	$(PY) -m pip install -q -r docs/requirements.txt
 	touch $@
+
+docs-tools: $(VENV)/.docs-ready
 
 venv: system $(VENV)/.ready
 
@@ -36,7 +42,7 @@ install: venv
 demo: install
 	bash scripts/run_demo.sh $(PY)
 
-test: install
+test: install $(VENV)/.docs-ready
 	$(PY) -m pytest $(PYTEST_ARGS)
 
 bench: install bench-mixer
@@ -51,7 +57,7 @@ bench-mixer:
 
 # The guide: every tutorial program run headless for its picture, then the
 # site (the reference pages are written from the stub as the build starts).
-docs: install
+docs: install $(VENV)/.docs-ready
 	$(PY) scripts/docs_pictures.py
 	NO_MKDOCS_2_WARNING=1 $(PY) -m mkdocs build --strict
 
@@ -63,7 +69,7 @@ screenshots: install
 SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"
 
 asan-install:
-	$(MAKE) venv VENV=.venv-asan
+	$(MAKE) venv docs-tools VENV=.venv-asan
 	.venv-asan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_SANITIZE=ON -Ccmake.build-type=Debug -Cbuild-dir=build/asan .
 

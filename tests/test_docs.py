@@ -66,7 +66,8 @@ def python_blocks():
 def test_guide_examples_run(page, block, tmp_path):
     # A block with a game loop runs for a second and must still be running; the others must end cleanly.
     compile(block, page, "exec")
-    proc = subprocess.Popen([sys.executable, "-c", block], cwd=tmp_path, env=HEADLESS,
+    env = dict(HEADLESS, HOME=str(tmp_path), XDG_DATA_HOME=str(tmp_path / "data"))   # saves stay in tmp_path
+    proc = subprocess.Popen([sys.executable, "-c", block], cwd=tmp_path, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
         proc.wait(timeout=1 if "is_closed()" in block else 60)
