@@ -6,7 +6,7 @@ game.open(320, 240, "Coin Cave")      # a 320x240 picture, shown in a window
 
 x = 0
 while not game.is_closed():           # until the window's close button is pressed
-    x = (x + 2) % 320                 # two pixels to the right each frame, then around again
+    x = (x + 2) % 320                 # 2 pixels right per frame, then round again
 
     game.clear(hv.COLOR_DARK_BLUE)    # paint the whole picture
     game.fill_rect(x, 110, 20, 20, hv.COLOR_YELLOW)

@@ -12,7 +12,7 @@ def make_coin(game):
     coin = game.create_sprite(12, 12)            # starts fully transparent
     for y in range(12):
         for x in range(12):
-            d = hv.distance(2 * x + 1, 2 * y + 1, 12, 12) / 2   # from the centre, in pixels
+            d = hv.distance(2 * x + 1, 2 * y + 1, 12, 12) / 2   # from the centre
             if d < 4.5:
                 game.set_sprite_pixel(coin, x, y, hv.COLOR_GOLD)
             elif d < 6:
@@ -23,7 +23,8 @@ def make_coin(game):
 game = hv.Zandrel()
 game.open(320, 240, "Coin Cave")
 coin = make_coin(game)
-hero = game.load_sprite(HERE / "hero.png")     # PNG, JPEG, BMP, ...; -1 when it cannot be read
+# PNG, JPEG, BMP, ... load the same way; -1 means the file could not be read.
+hero = game.load_sprite(HERE / "hero.png")
 if hero < 0:
     raise SystemExit("hero.png could not be read")
 
@@ -46,6 +47,7 @@ while not game.is_closed():
         game.draw_sprite(coin, 40 + i * 56, 60)
     # SPRITE_ALPHA blends the PNG's transparent pixels; flags combine with |.
     game.draw_sprite_ex(hero, x, y, hv.SPRITE_ALPHA | facing)
-    game.draw_sprite_scaled(hero, 250, 170, 48, 48, hv.SPRITE_ALPHA)   # the same sprite, three times the size
+    # The same sprite again, stretched to three times its size.
+    game.draw_sprite_scaled(hero, 250, 170, 48, 48, hv.SPRITE_ALPHA)
     game.update()
     game.wait_frame(60)

@@ -30,8 +30,8 @@ def hits_wall(game, level, x, y):
 
 
 def draw_bat(game, x, y):
-    game.fill_triangle(x, y + 4, x + 8, y, x + 8, y + 8, hv.COLOR_PURPLE)        # left wing
-    game.fill_triangle(x + 24, y + 4, x + 16, y, x + 16, y + 8, hv.COLOR_PURPLE)  # right wing
+    game.fill_triangle(x, y + 4, x + 8, y, x + 8, y + 8, hv.COLOR_PURPLE)
+    game.fill_triangle(x + 24, y + 4, x + 16, y, x + 16, y + 8, hv.COLOR_PURPLE)
     game.fill_circle(x + 12, y + 5, 5, hv.COLOR_DARK_RED)
     game.set_pixel(x + 10, y + 4, hv.COLOR_YELLOW)
     game.set_pixel(x + 14, y + 4, hv.COLOR_YELLOW)
@@ -60,7 +60,7 @@ while not game.is_closed():
         dy = -SPEED
     if game.is_key_down(hv.KEY_DOWN):
         dy = SPEED
-    # Move one axis at a time, so the hero slides along a wall instead of sticking to it.
+    # One axis at a time: the hero slides along a wall instead of sticking.
     if not hits_wall(game, level, x + dx, y):
         x += dx
     if not hits_wall(game, level, x, y + dy):

@@ -1,7 +1,7 @@
 """Step 6: the score in TrueType text, and a message centred on the picture."""
 import holmvane as hv
 
-import cave                           # the pieces of steps 3 to 5 (cave.py, next to this file)
+import cave                           # the pieces of steps 4 and 5 (cave.py)
 
 game = hv.Zandrel()
 game.open(320, 240, "Coin Cave")
@@ -23,13 +23,15 @@ while not game.is_closed():
         x, y = cave.START
 
     cave.draw_world(game, tiles, level, coins, hero, x, y, facing, bat_x)
-    # A font by name ("sans", "serif", "monospace", or a .ttf file) and a size in pixels.
-    game.fill_rect(0, 0, 320, 16, 0xC0000000)                  # a translucent bar behind the text
+    game.fill_rect(0, 0, 320, 16, 0xC0000000)      # a see-through bar behind the text
+    # A font by name ("sans", "serif", "monospace" or a .ttf file), a size in pixels.
     game.draw_text_font(6, 0, "Score: %d" % score, hv.COLOR_WHITE, "sans", 14)
-    game.draw_text_font(230, 0, "Coins left: %d" % len(coins), hv.COLOR_GOLD, "sans", 12)
+    left = "Coins left: %d" % len(coins)
+    game.draw_text_font(230, 0, left, hv.COLOR_GOLD, "sans", 12)
     if not coins:
         message = "All coins found!"
         width = game.get_text_width_font(message, "serif", 28)   # measure, then centre
-        game.draw_text_font((320 - width) // 2, 100, message, hv.COLOR_YELLOW, "serif", 28)
+        x_centred = (320 - width) // 2
+        game.draw_text_font(x_centred, 100, message, hv.COLOR_YELLOW, "serif", 28)
     game.update()
     game.wait_frame(60)

@@ -22,17 +22,18 @@ while not game.is_closed():
         if hv.circle_overlap(x + 8, y + 8, 7, coin[0], coin[1], 6):
             coins.remove(coin)
             score += 10
-            game.play_beep(1320, 60, volume=400)         # 1320 Hz for 60 ms, at 40 % volume
+            game.play_beep(1320, 60, volume=400)   # 1320 Hz, 60 ms, 40 % volume
             if not coins:
                 game.play_beep(660, 120, repeat=3)       # three short beeps: all found
     bat_x, bat_dx = cave.move_bat(bat_x, bat_dx)
     if hv.rect_overlap(x, y, 16, 16, bat_x, cave.BAT_Y, 24, 9):
         x, y = cave.START
-        game.play_wav(HERE / "ouch.wav")                 # read once, then kept in memory
+        game.play_wav(HERE / "ouch.wav")           # read once, then kept
 
     cave.draw_world(game, tiles, level, coins, hero, x, y, facing, bat_x)
     game.fill_rect(0, 0, 320, 16, 0xC0000000)
     game.draw_text_font(6, 0, "Score: %d" % score, hv.COLOR_WHITE, "sans", 14)
-    game.draw_text_font(230, 0, "Coins left: %d" % len(coins), hv.COLOR_GOLD, "sans", 12)
+    left = "Coins left: %d" % len(coins)
+    game.draw_text_font(230, 0, left, hv.COLOR_GOLD, "sans", 12)
     game.update()
     game.wait_frame(60)

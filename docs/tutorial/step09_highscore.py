@@ -12,7 +12,7 @@ ROUND = 30.0                          # seconds
 game = hv.Zandrel()
 game.open(320, 240, "Coin Cave")
 tiles, hero = cave.load_sprites(game)
-best = hv.load_int(SAVE_FILE, "best", 0)          # 0 the first time, when there is no file yet
+best = hv.load_int(SAVE_FILE, "best", 0)   # 0 the first time: no file yet
 
 
 def new_round():
@@ -51,8 +51,10 @@ while not game.is_closed():
     game.fill_rect(0, 0, 320, 16, 0xC0000000)
     game.draw_text_font(6, 0, "Score: %d" % score, hv.COLOR_WHITE, "sans", 14)
     game.draw_text_font(120, 0, "Best: %d" % best, hv.COLOR_GOLD, "sans", 14)
-    game.draw_text_font(250, 0, "Time: %d" % max(time_left, 0), hv.COLOR_WHITE, "sans", 14)
+    clock = "Time: %d" % max(time_left, 0)
+    game.draw_text_font(250, 0, clock, hv.COLOR_WHITE, "sans", 14)
     if over:
-        game.label(60, 90, 200, 50, "Round over! Enter: again", hv.COLOR_DARK_BLUE, hv.COLOR_WHITE)
+        game.label(60, 90, 200, 50, "Round over! Enter: again",
+                   hv.COLOR_DARK_BLUE, hv.COLOR_WHITE)
     game.update()
     game.wait_frame(60)

@@ -40,7 +40,7 @@ def title_scene(game, state):
 
 
 def play_scene(game, state):
-    if game.is_scene_changed():       # the first frame of this scene: set up a new round
+    if game.is_scene_changed():       # first frame of this scene: a new round
         if state.get("round"):
             game.free_tilemap(state["round"].level)
         state["round"] = Round(game, state["tiles"])
@@ -63,10 +63,12 @@ def play_scene(game, state):
             r.score += int(max(r.time_left, 0)) * 5
             game.set_scene(GAME_OVER)
 
-    cave.draw_world(game, state["tiles"], r.level, r.coins, state["hero"], r.x, r.y, r.facing, r.bat_x)
+    cave.draw_world(game, state["tiles"], r.level, r.coins, state["hero"],
+                    r.x, r.y, r.facing, r.bat_x)
     game.fill_rect(0, 0, 320, 16, 0xC0000000)
     game.draw_text_font(6, 0, "Score: %d" % r.score, hv.COLOR_WHITE, "sans", 14)
-    game.draw_text_font(250, 0, "Time: %d" % max(r.time_left, 0), hv.COLOR_WHITE, "sans", 14)
+    clock = "Time: %d" % max(r.time_left, 0)
+    game.draw_text_font(250, 0, clock, hv.COLOR_WHITE, "sans", 14)
     if r.paused:
         game.fill_rect(0, 0, 320, 240, 0xA0000000)
         game.label(80, 70, 160, 24, "Paused", hv.COLOR_DARK_BLUE, hv.COLOR_WHITE)
@@ -102,6 +104,6 @@ tiles, hero = cave.load_sprites(game)
 state = {"tiles": tiles, "hero": hero, "best": hv.load_int(SAVE_FILE, "best", 0),
          "title_level": cave.load_level(game, tiles)[0]}
 while not game.is_closed():
-    SCENES[game.get_scene()](game, state)     # a new engine starts in scene 0: the title
+    SCENES[game.get_scene()](game, state)   # a new engine starts in scene 0
     game.update()
     game.wait_frame(60)
