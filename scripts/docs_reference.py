@@ -123,7 +123,10 @@ def doc_text(doc):
     """A docstring as Markdown: its lines and paragraphs kept, its text shown as written."""
     if not doc:
         return "*No help text.*"
-    return doc.strip().replace("<", "&lt;").replace("*", "\\*")
+    lines = doc.strip().replace("<", "&lt;").replace("*", "\\*").splitlines()
+    # A line that Markdown would read as a list item, heading or quote stays plain text.
+    lines = [re.sub(r"^(\d+)\.(?=\s)", r"\1\\.", re.sub(r"^([-+#>])(?=\s)", r"\\\1", line)) for line in lines]
+    return "\n".join(lines)
 
 
 def area_page(area, cls):
