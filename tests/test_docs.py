@@ -242,3 +242,11 @@ def test_tutorial_page_renders_in_chromium(site, tmp_path):
     with Image.open(io.BytesIO(shot)) as im:
         colours = im.convert("RGB").getcolors(1 << 20)
     assert colours is None or len(colours) > 50, "the screenshot is nearly blank"
+
+
+def test_readme_links_into_the_guide():
+    text = open(os.path.join(ROOT, "README.md"), encoding="utf-8").read()
+    links = re.findall(r"\]\((?!https?:)([^)#]+)", text)
+    assert any(link.startswith("docs/tutorial/") for link in links), links
+    missing = [link for link in links if not os.path.exists(os.path.join(ROOT, link))]
+    assert not missing, missing

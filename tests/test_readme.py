@@ -7,13 +7,14 @@ import sys
 
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
 BLOCKS = re.findall(r"```python\n(.*?)```", open(README, encoding="utf-8").read(), re.S)
+GAME_LOOP = re.compile(r"while not \w+\.is_closed\(\)")
 
 
 def test_readme_examples(tmp_path):
     assert BLOCKS
     for block in BLOCKS:
         compile(block, "README.md", "exec")
-        if "while not z.is_closed()" in block:
+        if GAME_LOOP.search(block):
             continue
         out = subprocess.run([sys.executable, "-c", block], cwd=tmp_path, capture_output=True, text=True,
                              timeout=60, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
@@ -22,7 +23,7 @@ def test_readme_examples(tmp_path):
 
 def test_readme_game_loop_runs(tmp_path):
     # The first program loops until its window is closed: run it for a moment.
-    loop = next(b for b in BLOCKS if "while not z.is_closed()" in b)
+    loop = next(b for b in BLOCKS if GAME_LOOP.search(b))
     proc = subprocess.Popen([sys.executable, "-c", loop], cwd=tmp_path, stderr=subprocess.PIPE, text=True,
                             env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
     try:
