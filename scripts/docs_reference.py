@@ -177,22 +177,29 @@ def index_page(tree, classes, pages):
     return "\n".join(out)
 
 
+def write_if_changed(path, text):
+    """Leaves a page that is already current untouched, so `mkdocs serve`,
+    which rebuilds when a file changes, does not rebuild for ever."""
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def write_reference(out_dir=OUT):
     """Writes the pages; returns [(title, path relative to docs/)] in order."""
     with open(STUB, encoding="utf-8") as f:
         tree, classes, areas = read_areas(f.read())
     os.makedirs(out_dir, exist_ok=True)
-    for old in os.listdir(out_dir):
-        if old.endswith(".md"):
+    pages = [("%02d-%s.md" % (n, area.slug), area) for n, area in enumerate(areas, 1)]
+    for filename, area in pages:
+        write_if_changed(os.path.join(out_dir, filename), area_page(area, classes[0] if classes else None))
+    write_if_changed(os.path.join(out_dir, "index.md"), index_page(tree, classes, pages))
+    for old in set(os.listdir(out_dir)) - {f for f, _ in pages} - {"index.md"}:
+        if old.endswith(".md"):                  # an area the stub no longer has
             os.remove(os.path.join(out_dir, old))
-    pages = []
-    for n, area in enumerate(areas, 1):
-        filename = "%02d-%s.md" % (n, area.slug)
-        with open(os.path.join(out_dir, filename), "w", encoding="utf-8") as f:
-            f.write(area_page(area, classes[0] if classes else None))
-        pages.append((filename, area))
-    with open(os.path.join(out_dir, "index.md"), "w", encoding="utf-8") as f:
-        f.write(index_page(tree, classes, pages))
     return [(area.title, "reference/" + filename) for filename, area in pages]
 
 
