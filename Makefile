@@ -103,4 +103,4 @@ leak-check: asan-install
 	$(SANITIZER_RUNTIME) ASAN_OPTIONS=detect_leaks=0 .venv-asan/bin/python scripts/leak_check.py
 
 clean:
-	rm -rf build .venv .venv-* 
+	rm -rf build .venv .venv-* site docs/reference docs/tutorial/pictures
