@@ -32,6 +32,7 @@ def centred(game, y, text, color, size):
 def title_scene(game, state):
     game.clear(0xFF101828)
     game.draw_tilemap(state["title_level"], 0, 0)
+    game.fill_rect(0, 0, 320, 240, 0xB0101828)     # dim the cave behind the title
     centred(game, 60, "Coin Cave", hv.COLOR_GOLD, 40)
     centred(game, 120, "Best: %d" % state["best"], hv.COLOR_WHITE, 18)
     centred(game, 160, "Press Enter to play", hv.COLOR_LIGHT_GRAY, 16)
