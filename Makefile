@@ -1,5 +1,6 @@
 # One entry point: every target does its own set-up, idempotently.
-#   make demo       run the showcase
+#   make demo       run the showcase (sets up only what the build and the showcase need)
+#   make run FILE=mygame.py   run your own program with the library
 #   make test       run the whole test suite
 #   make bench      run the benchmarks against pygame-ce
 #   make screenshots  render the README's pictures under docs/images/
@@ -11,42 +12,67 @@
 VENV ?= .venv
 PY := $(VENV)/bin/python
 PYTEST_ARGS ?=
+FILE ?=
+ARGS ?=
 export PYTHON
+# Compile on every core (CMake's build step reads this).
+CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || echo 2)
+export CMAKE_BUILD_PARALLEL_LEVEL
 
-.PHONY: setup system venv install demo test docs docs-tools bench bench-mixer screenshots asan-install test-asan tsan-install test-tsan test-asan-audio leak-check clean
+# The build's tools, and pytest for testing your own game; the suite needs the rest.
+BUILD_TOOLS := "scikit-build-core>=0.10" "pybind11>=3.0" pytest
+TEST_TOOLS := hypothesis Pillow python-xlib mypy
+
+.PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan bench-session leak-check clean docs docs-tools
 
 setup: install
 
-system:
-	@bash scripts/setup_system.sh
+# System packages: what the build and the showcase need, or everything the tests need too.
+system-demo:
+	@bash scripts/setup_system.sh demo
 
-$(VENV)/.ready: pyproject.toml | system
-	@interp=$$(bash scripts/find_python.sh); echo "Using $$interp for $(VENV)"; \
-	"$$interp" -m venv $(VENV)
-	$(PY) -m pip install -q --upgrade pip
-	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11>=3.0" pytest hypothesis Pillow python-xlib mypy
-	touch $@
+system:
+	@bash scripts/setup_system.sh test
+
+$(VENV)/.ready: pyproject.toml | system-demo
+	@bash scripts/venv.sh create $(VENV) $(BUILD_TOOLS)
+	@touch $@
+
+$(VENV)/.test-ready: $(VENV)/.ready
+	@bash scripts/venv.sh add $(VENV) $(TEST_TOOLS)
+	@touch $@
 
 # The tools that build the guide (the test suite builds it too).
 $(VENV)/.docs-ready: docs/requirements.txt | $(VENV)/.ready
-	$(PY) -m pip install -q -r docs/requirements.txt
-	touch $@
+	@bash scripts/venv.sh add $(VENV) -r docs/requirements.txt
+	@touch $@
+
+venv: system-demo $(VENV)/.ready
 
 docs-tools: $(VENV)/.docs-ready
 
-venv: system $(VENV)/.ready
+test-tools: system $(VENV)/.test-ready
 
-install: venv
-	$(PY) -m pip install -q --no-build-isolation .
+# Rebuilt only when a source, the build description or the environment changed.
+$(VENV)/.installed: $(VENV)/.ready CMakeLists.txt pyproject.toml README.md $(shell find src python -type f -not -name '*.pyc' 2>/dev/null)
+	@bash scripts/build_package.sh $(PY)
+	@touch $@
+
+install: venv $(VENV)/.installed
 
 demo: install
-	bash scripts/run_demo.sh $(PY)
+	@bash scripts/run_demo.sh $(PY)
 
-test: install $(VENV)/.docs-ready
+# Your own program, run with the library: make run FILE=mygame.py [ARGS="..."]
+run: install
+	@if [ -z "$(FILE)" ]; then echo "Name the program to run: make run FILE=mygame.py"; exit 2; fi
+	@$(PY) $(FILE) $(ARGS)
+
+test: test-tools docs-tools install
 	$(PY) -m pytest $(PYTEST_ARGS)
 
-bench: install bench-mixer
-	$(PY) -m pip install -q pygame-ce
+bench: test-tools install bench-mixer
+	@bash scripts/venv.sh add $(VENV) pygame-ce
 	$(PY) benchmarks/run.py
 
 # The mixer alone, built from the engine's own sources without Python.
@@ -57,19 +83,26 @@ bench-mixer:
 
 # The guide: every tutorial program run headless for its picture, then the
 # site (the reference pages are written from the stub as the build starts).
-docs: install $(VENV)/.docs-ready
+docs: docs-tools install
 	$(PY) scripts/docs_pictures.py
 	NO_MKDOCS_2_WARNING=1 $(PY) -m mkdocs build --strict
 
+# Session recording alone: what it adds to each frame.
+bench-session:
+	mkdir -p build
+	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/session_bench.cpp src/engine/session.cpp \
+	  $$(pkg-config --cflags --libs sdl2) -o build/session_bench
+	build/session_bench
+
 # The README's gallery: each showcase scene and each example game, headless.
-screenshots: install
+screenshots: test-tools install
 	$(PY) scripts/screenshots.py
 
 # The sanitizer build (separate environment and build tree).
 SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"
 
 asan-install:
-	$(MAKE) venv docs-tools VENV=.venv-asan
+	$(MAKE) test-tools docs-tools VENV=.venv-asan
 	.venv-asan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_SANITIZE=ON -Ccmake.build-type=Debug -Cbuild-dir=build/asan .
 
@@ -86,7 +119,7 @@ TSAN_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libtsan.so)"
 TSAN_TESTS ?= tests/test_audio.py
 
 tsan-install:
-	$(MAKE) venv VENV=.venv-tsan
+	$(MAKE) test-tools VENV=.venv-tsan
 	.venv-tsan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_TSAN=ON -Ccmake.build-type=Debug -Cbuild-dir=build/tsan .
 
@@ -104,3 +137,12 @@ leak-check: asan-install
 
 clean:
 	rm -rf build .venv .venv-* site docs/reference docs/tutorial/pictures
+
+# --- The wheel that installs anywhere ----------------------------------------
+#   make wheel      dist/holmvane-*-manylinux_*.whl for this interpreter, with
+#                   SDL2, its image, font and sound libraries and their licences
+#                   inside. It packs the build tree of `make install` (nothing
+#                   is compiled again), then auditwheel grafts the libraries.
+.PHONY: wheel
+wheel: install
+	$(PY) scripts/build_wheel.py dist

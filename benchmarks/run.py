@@ -411,6 +411,7 @@ def main():
         print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} | {c} |", flush=True)
     widget_breakdown(env)
     save_rows(tmp)
+    session_rows(tmp)
 
 
 def save_rows(tmp):
@@ -452,6 +453,45 @@ def save_rows(tmp):
         a = per_call(a_stmt, env)
         b = per_call(b_stmt, env)
         print(f"| {name} | {a:.2f} | {b:.2f} | {a / b:.2f} |", flush=True)
+
+
+def session_rows(tmp):
+    """Session recording and replay: what recording adds to `update` (a 32x32
+    framebuffer, so the upload does not hide it; each frame also reads
+    `get_time` once), and how long a replay of a 10-minute session takes to
+    load (36000 frames with the mouse moving every frame, a key every tenth,
+    a clock reading each: read, checked and ready when `Zandrel()` returns)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+    import session_format as sf
+    from holmvane import replay
+
+    live = hv.Zandrel()
+    with replay.record(os.path.join(tmp, "bench.hvrec")):
+        recording = hv.Zandrel()
+    for engine in (live, recording):
+        assert engine.open(32, 32, "bench") == 0
+    env = dict(live=live, recording=recording)
+    # Measured in turns, best of each: the difference is small beside the noise.
+    a = b = float("inf")
+    for _ in range(4):
+        a = min(a, per_call("live.get_time(); live.update()", env))
+        b = min(b, per_call("recording.get_time(); recording.update()", env))
+
+    state, frames = sf.State(), []
+    for n in range(36000):
+        keys = {65 + n // 10 % 26} if n % 20 < 10 else set()
+        frames.append(sf.frame(state, 16_666_667 + n % 7, [sf.event(state, sf.CLOCK, ticks=n % 5000)], keys=keys,
+                               mouse=(n % 320, n // 320 % 240), buttons=n // 30 % 2))
+    session = os.path.join(tmp, "ten-minutes.hvrec")
+    with open(session, "wb") as f:
+        f.write(sf.header() + b"".join(frames))
+    env.update(replay=replay, hv=hv, session=session)
+    load = per_call("with replay.replay(session):\n    hv.Zandrel()", env)
+    print("\n| sessions | µs |")
+    print("|---|---:|")
+    print(f"| update 32x32 + get_time, live | {a:.2f} |")
+    print(f"| update 32x32 + get_time, recording (added: {b - a:.2f}) | {b:.2f} |")
+    print(f"| replay: load a 10-minute session ({os.path.getsize(session) // 1024} KiB) | {load:.0f} |", flush=True)
 
 
 if __name__ == "__main__":

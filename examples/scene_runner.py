@@ -2,7 +2,7 @@
 the size: `python examples/showcase_text.py [--frames N]`."""
 import sys
 
-import _holmvane as hv
+import holmvane as hv
 
 
 def run_scene(draw, title, argv=None):

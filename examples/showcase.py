@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 from showcase_fonts import draw_fonts_scene  # noqa: E402
 from showcase_editor import draw_editor_scene  # noqa: E402
 from showcase_save import default_score_path  # noqa: E402

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF101828
 TEXT = 0xFFC8D0E0
@@ -170,7 +170,9 @@ def draw_editor_scene(z, t):
         _options_page(z, s, cx, cy, cw, tips)
     z.draw_text(cx, ph - 12, ("right-click: menu  " + s["last_choice"])[:38], 0xFF8890A8)
     _context_menu(z, s)
-    if tips and not s["menu_open"]:
+    # SDL reports the mouse at 0,0 until it first comes over the window: no
+    # tooltip for a mouse that is not there yet.
+    if tips and not s["menu_open"] and (z.get_mouse_x(), z.get_mouse_y()) != (0, 0):
         z.tooltip(z.get_mouse_x() + 10, z.get_mouse_y() + 14, tips[-1])
 
 

@@ -10,7 +10,7 @@ caption over a pattern.
 import math
 import sys
 
-import _holmvane as hv
+import holmvane as hv
 
 # (font name, sample text, size, ink, box background)
 BOXES = [

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF101828
 PANEL = 0xFF1E2A40
@@ -39,10 +39,12 @@ KEYBOARD = [
      (">", hv.KEY_RIGHT, 1)],
 ]
 UNIT = 15
+# The showcase's status bar covers the bottom rows of the picture.
+STATUS_BAR = 12
 
 # What the scene remembers between frames: the wheel level, the cursor's
 # trail and the rings left by clicks.
-_state = {"level": 50, "trail": [], "rings": []}
+_state = {"level": 50, "trail": [], "rings": [], "mouse_seen": False}
 
 
 def _fill(z, x, y, w, h, color):
@@ -133,8 +135,11 @@ def draw_input_scene(z, t):
 
     # Remember what this frame's input adds: wheel, trail, clicks.
     _state["level"] = max(0, min(100, _state["level"] + z.get_mouse_wheel_delta() // 24))
+    # SDL reports the mouse at 0,0 until it first comes over the window:
+    # the cursor and its trail start from its first real position.
+    _state["mouse_seen"] = _state["mouse_seen"] or (mx, my) != (0, 0)
     trail = _state["trail"]
-    if not trail or trail[-1] != (mx, my):
+    if _state["mouse_seen"] and (not trail or trail[-1] != (mx, my)):
         trail.append((mx, my))
     del trail[:-24]
     for button, color in ((hv.MOUSE_LEFT, hv.COLOR_CYAN), (hv.MOUSE_RIGHT, hv.COLOR_MAGENTA),
@@ -150,11 +155,12 @@ def draw_input_scene(z, t):
     z.clear(BACKGROUND)
     _text(z, 4, 4, "Keyboard and mouse", LABEL)
     _draw_mouse_panel(z, width - 124, 4, t)
-    _draw_keyboard(z, 4, height - len(KEYBOARD) * UNIT - 4)
+    _draw_keyboard(z, 4, height - STATUS_BAR - len(KEYBOARD) * UNIT - 4)
     for cx, cy, r, color in rings:
         fade = int(255 * (1 - r / 40))
         _ring(z, cx, cy, int(r), (fade << 24) | (color & 0xFFFFFF))
-    _draw_cursor(z, mx, my, t)
+    if _state["mouse_seen"]:
+        _draw_cursor(z, mx, my, t)
     if hasattr(z, "draw_text"):
         _text(z, 4, 16, "mouse %d,%d" % (mx, my), LABEL)
         if not z.is_active():

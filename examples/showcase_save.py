@@ -8,7 +8,7 @@ functions. The score lives under one key of a small save file:
 """
 import os
 
-import _holmvane as hv
+import holmvane as hv
 
 SCORE_KEY = "best_score"
 

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF181C26
 LABEL = 0xFFC8D0E0
@@ -113,8 +113,9 @@ def draw_settings_scene(z, t):
 
     z.draw_text(8, 120, "Accent", LABEL)
     for i, (label, color) in enumerate(ACCENTS):
-        _, s.accent = z.radio_box(64 + 64 * i, 116, label, s.accent, i)
-        z.fill_rect(64 + 64 * i + 56, 120, 6, 8, color)
+        x = 64 + 72 * i
+        _, s.accent = z.radio_box(x, 116, label, s.accent, i)
+        z.fill_rect(x + 26 + 8 * len(label), 120, 6, 8, color)   # a swatch just after the caption
 
     z.draw_text(8, 150, "FPS", LABEL)
     _, s.fps = z.spinner(56, 142, 104, s.fps, 10, 120, 10)

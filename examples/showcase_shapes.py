@@ -8,7 +8,7 @@ to it) for the time `t` in seconds. Run this file alone to see it in a window.
 """
 import math
 
-import _holmvane as hv
+import holmvane as hv
 
 
 def argb(a, r, g, b):

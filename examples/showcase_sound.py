@@ -20,7 +20,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 
 BACKGROUND = 0xFF141A26
 PANEL = 0xFF222C3E

@@ -16,7 +16,7 @@ import math
 import os
 import sys
 
-import _holmvane as hv
+import holmvane as hv
 
 LEVEL_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "showcase_level.zdm")
 TILE = 16

@@ -9,7 +9,7 @@ translucent text in the built-in 8x8 font.
 import math
 import sys
 
-import _holmvane as hv
+import holmvane as hv
 
 CHARSET = "".join(chr(c) for c in range(32, 127))
 

@@ -11,7 +11,7 @@ Run it with `python examples/widget_tour.py [--frames N]`.
 import sys
 from dataclasses import dataclass, field
 
-import _holmvane as hv
+import holmvane as hv
 
 ITEMS = ["Knight", "Archer", "Wizard", "Thief"]
 TABS = ["Sound", "Looks", "About"]
@@ -73,10 +73,11 @@ def draw(z: hv.Zandrel, s: State, icon: int) -> None:
     if changed:
         s.log.append("name " + s.name)
     z.v_separator(136, 8, 220)
-    picked, s.hero, s.hero_open = z.dropdown(144, 8, 100, ITEMS, s.hero, s.hero_open)
+    picked, s.hero, s.hero_open = z.dropdown(144, 8, 88, ITEMS, s.hero, s.hero_open)
     if picked:
         s.log.append("hero " + ITEMS[s.hero])
-    _, s.level, s.level_scroll = z.list_box(250, 8, 64, 60, ["Level %d" % n for n in range(1, 11)],
+    # Wide enough for "Level 10" beside the scroll bar.
+    _, s.level, s.level_scroll = z.list_box(236, 8, 80, 60, ["Level %d" % n for n in range(1, 11)],
                                             s.level, s.level_scroll)
     _, s.page = z.tab_bar(8, 206, 120, ["Day", "Night"], s.page)
     s.tab, cx, cy, cw, ch = z.tab_panel(144, 74, 170, 96, TABS, s.tab)

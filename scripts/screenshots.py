@@ -28,7 +28,7 @@ SCENE_FRAMES = 3       # frames drawn before the picture (scenes that load thing
 GAME_FRAMES = 150      # frames each game runs before its picture
 
 sys.path.insert(0, EXAMPLES)
-import _holmvane as hv  # noqa: E402
+import holmvane as hv  # noqa: E402
 import showcase  # noqa: E402
 
 
@@ -97,7 +97,7 @@ def gallery(pictures):
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        pictures = scene_pictures(tmp) + game_pictures(tmp)
+        pictures = game_pictures(tmp) + scene_pictures(tmp)   # the games first
     keep = {os.path.join(ROOT, p) for _, p in pictures}
     for old in glob.glob(os.path.join(IMAGES, "*.png")):
         if old not in keep:

@@ -23,9 +23,11 @@ def start_game(xserver, tmp_path):
     for key in ("Escape", "space", "Left", "Right", "Up"):      # nothing held from earlier tests
         x.key_up(key)
 
-    def start(name):
-        env = dict(xserver.env(), XDG_DATA_HOME=str(tmp_path / "data"))
-        proc = subprocess.Popen([sys.executable, game_path(name)], cwd=tmp_path, env=env,
+    def start(name, runner=(), **extra_env):
+        """`runner`: a script (and its arguments) that runs the game file;
+        `extra_env`: more environment variables for the game."""
+        env = dict(xserver.env(), XDG_DATA_HOME=str(tmp_path / "data"), **extra_env)
+        proc = subprocess.Popen([sys.executable, *runner, game_path(name)], cwd=tmp_path, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         started.append(proc)
         window = x.window_of(proc.pid, timeout=30)

@@ -1,5 +1,6 @@
-"""The BMP screenshot writer: exact file layout, pixels read back by Pillow,
-and silent failure without leaving a truncated picture behind."""
+"""The screenshot writers: the BMP's exact file layout, PNG for a .png name,
+pixels read back by Pillow, the file written in one piece, and silent failure
+without leaving a truncated picture behind."""
 import os
 import random
 import struct
@@ -155,6 +156,66 @@ def test_other_name_types_are_refused(tmp_path, monkeypatch, name):
     with pytest.raises(TypeError):
         opened(2, 2).screenshot(name)
     assert os.listdir(tmp_path) == []
+
+
+@pytest.mark.parametrize("name, kind", [("shot.png", "PNG"), ("SHOT.PNG", "PNG"), ("shot.Png", "PNG"),
+                                        ("shot.bmp", "BMP"), ("shot", "BMP"), ("shot.png.bmp", "BMP"),
+                                        ("shotpng", "BMP"), ("shot.jpg", "BMP"), (".png", "PNG")])
+def test_a_png_name_gets_a_png_and_every_other_name_the_bmp(tmp_path, name, kind):
+    w, h = 37, 23
+    z = opened(w, h)
+    paint(z, w, h)
+    path = tmp_path / name
+    z.screenshot(str(path))
+    data = path.read_bytes()
+    if kind == "BMP":
+        assert data[:2] == b"BM" and len(data) == 54 + (3 * w + 3) // 4 * 4 * h
+    with Image.open(path) as im:
+        assert im.format == kind and im.mode == "RGB" and im.size == (w, h)
+        want = b"".join(z.get_pixel(x, y).to_bytes(4, "big")[1:] for y in range(h) for x in range(w))
+        assert im.tobytes() == want
+
+
+def test_png_of_a_translucent_framebuffer_drops_alpha_like_the_bmp(tmp_path):
+    z = opened(3, 1)
+    z.clear(0)
+    z.set_pixel(1, 0, 0xFF102030)
+    z.set_clip(2, 0, 1, 1)
+    z.clear(0x12345678)
+    z.screenshot(str(tmp_path / "a.png"))
+    z.screenshot(str(tmp_path / "a.bmp"))
+    with Image.open(tmp_path / "a.png") as png, Image.open(tmp_path / "a.bmp") as bmp:
+        assert png.tobytes() == bmp.tobytes() == bytes([0, 0, 0, 0x10, 0x20, 0x30, 0x34, 0x56, 0x78])
+
+
+@pytest.mark.parametrize("name", ["shot.bmp", "shot.png"])
+def test_the_file_is_written_in_one_piece(tmp_path, name):
+    """One write call for the whole file, not one per row or per stdio block."""
+    path = tmp_path / name
+    code = textwrap.dedent(f"""
+        import os, random
+        os.environ["SDL_VIDEODRIVER"] = "dummy"
+        import _holmvane as hv
+        z = hv.Zandrel()
+        assert z.open(320, 240, "x") == 0
+        noise = random.Random(5)
+        for y in range(240):
+            for x in range(320):
+                z.set_pixel(x, y, 0xFF000000 | noise.getrandbits(24))   # noise: the PNG stays large
+        z.screenshot({str(path)!r})          # loads the image library before the traced call
+        os.write(1, b"<start>")
+        z.screenshot({str(path)!r})
+        os.write(1, b"<end>")
+    """)
+    out = subprocess.run(["strace", "-f", "-e", "trace=write,writev,pwrite64", "-o", str(tmp_path / "trace"),
+                          sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
+    assert out.returncode == 0, out.stderr
+    trace = (tmp_path / "trace").read_text()
+    between = trace.split('"<start>"')[1].split('"<end>"')[0]
+    writes = [line for line in between.splitlines() if "write" in line and "write(1," not in line]
+    size = path.stat().st_size
+    assert size > 200000
+    assert len(writes) == 1 and writes[0].rstrip().endswith("= %d" % size), writes
 
 
 def test_failed_write_leaves_no_truncated_file(tmp_path):

@@ -10,10 +10,14 @@ import re
 import subprocess
 import sys
 
+import pytest
+
 import _holmvane as hv
+import holmvane
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STUB = os.path.join(ROOT, "src", "bindings", "_holmvane.pyi")
+PACKAGE_STUB = os.path.join(ROOT, "python", "holmvane", "__init__.pyi")
 TREE = ast.parse(open(STUB, encoding="utf-8").read())
 CLASS = next(n for n in TREE.body if isinstance(n, ast.ClassDef) and n.name == "Zandrel")
 
@@ -102,6 +106,10 @@ def test_the_stub_is_installed_beside_the_module_and_as_a_stub_package():
     here = os.path.dirname(hv.__file__)
     for installed in (os.path.join(here, "_holmvane.pyi"), os.path.join(here, "_holmvane-stubs", "__init__.pyi")):
         assert open(installed, encoding="utf-8").read() == source, installed + " is not the current stub"
+    # The holmvane package's stub re-exports the module's, and says it is typed.
+    package = os.path.dirname(holmvane.__file__)
+    assert open(os.path.join(package, "__init__.pyi"), encoding="utf-8").read() == open(PACKAGE_STUB).read()
+    assert os.path.isfile(os.path.join(package, "py.typed"))
 
 
 def test_the_stub_names_every_public_name_and_nothing_else_in_order():
@@ -152,14 +160,15 @@ def run_mypy(*args, cwd):
                           cwd=cwd, capture_output=True, text=True, timeout=300)
 
 
-def test_stubtest_reports_nothing(tmp_path):
-    out = subprocess.run([sys.executable, "-m", "mypy.stubtest", "_holmvane", "--mypy-config-file", os.devnull],
+@pytest.mark.parametrize("module", ["_holmvane", "holmvane"])
+def test_stubtest_reports_nothing(tmp_path, module):
+    out = subprocess.run([sys.executable, "-m", "mypy.stubtest", module, "--mypy-config-file", os.devnull],
                          cwd=tmp_path, capture_output=True, text=True, timeout=300)
     assert out.returncode == 0, out.stdout + out.stderr
 
 
 BAD_PROGRAM = """
-import _holmvane as hv
+import {module} as hv
 
 z = hv.Zandrel()
 clicked: str = z.button(0, 0, 10, 10, "x", hv.COLOR_RED)
@@ -175,11 +184,16 @@ def test_a_typed_program_using_every_widget_passes_mypy_strict(tmp_path):
     source = open(tour, encoding="utf-8").read()
     unused = [w for w in WIDGETS if "z.%s(" % w not in source]
     assert not unused, unused
+    assert "import holmvane as hv" in source
     out = run_mypy("--strict", tour, cwd=tmp_path)
     assert out.returncode == 0, out.stdout + out.stderr
-    # The checker really reads the stub: mistakes in a program are found.
+
+
+@pytest.mark.parametrize("module", ["_holmvane", "holmvane"])
+def test_the_checker_reads_the_stub_through_either_import(tmp_path, module):
+    # Mistakes in a program are found whichever name it imports.
     bad = tmp_path / "bad.py"
-    bad.write_text(BAD_PROGRAM)
+    bad.write_text(BAD_PROGRAM.format(module=module))
     out = run_mypy("--strict", str(bad), cwd=tmp_path)
     lines = [n for n in range(5, 10) if "bad.py:%d:" % n in out.stdout]
     assert lines == [5, 6, 7, 8, 9], out.stdout

@@ -13,7 +13,7 @@ Run it with `python examples/games/breakout.py`.
 import os
 import sys
 
-import _holmvane as hv
+import holmvane as hv
 from frame_limit import FrameLimit
 
 WIDTH, HEIGHT = 320, 240

@@ -17,7 +17,7 @@ import struct
 import sys
 import wave
 
-import _holmvane as hv
+import holmvane as hv
 from frame_limit import FrameLimit
 
 WIDTH, HEIGHT, TILE = 320, 240, 16

@@ -16,7 +16,7 @@ Run it with `python examples/games/lights_out.py`.
 import random
 import sys
 
-import _holmvane as hv
+import holmvane as hv
 from frame_limit import FrameLimit
 
 WIDTH, HEIGHT = 320, 240

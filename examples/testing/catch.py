@@ -2,12 +2,13 @@
 
 A tiny game written so that it can be tested without a window: the rules
 live in `Game.step`, which takes the keys as plain True/False values, and the
-picture in `Game.draw`. Only `main` reads the real keyboard. The tests next
-to it (test_catch.py) drive the same class frame by frame.
+picture in `Game.draw`. Only the loop in `play` reads the real keyboard. The
+tests next to it (test_catch.py) drive the same class frame by frame, and
+replay a recorded session through `play`.
 
 Run it with `python examples/testing/catch.py`.
 """
-import _holmvane as hv
+import holmvane as hv
 
 WIDTH, HEIGHT = 160, 120
 BASKET_W, BASKET_Y = 24, 108
@@ -47,18 +48,25 @@ class Game:
         z.draw_text(4, 4, "SCORE %d" % self.score, hv.COLOR_WHITE)
 
 
-def main():
-    z = hv.Zandrel()
-    if z.open(WIDTH, HEIGHT, "Catch", center=True) != 0:
-        print("could not open a window")
-        return 1
-    z.win_resize(WIDTH * 4, HEIGHT * 4)
+def play(z):
+    """The game loop, until the window closes; returns the game. A test
+    replaying a recorded session runs this same loop (test_catch.py)."""
     game = Game()
     while not z.is_closed():
         game.step(z.is_key_down(hv.KEY_LEFT), z.is_key_down(hv.KEY_RIGHT))
         game.draw(z)
         z.update()
         z.wait_frame(60)
+    return game
+
+
+def main():
+    z = hv.Zandrel()
+    if z.open(WIDTH, HEIGHT, "Catch", center=True) != 0:
+        print("could not open a window")
+        return 1
+    z.win_resize(WIDTH * 4, HEIGHT * 4)
+    play(z)
     return 0
 
 

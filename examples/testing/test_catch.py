@@ -6,6 +6,9 @@
   picture stored next to the tests. When that picture is missing (or after
   a change that is meant to alter the look, run with UPDATE_PICTURES=1) the
   test stores a new one: look at it, then commit it.
+- catch.hvrec is a real play, recorded with
+  `HOLMVANE_RECORD=catch.hvrec python catch.py`. Replayed, the game's own
+  loop sees the same keys frame by frame and ends where the recording ends.
 """
 import os
 
@@ -15,10 +18,12 @@ os.environ["SDL_AUDIODRIVER"] = "dummy"
 
 import pytest  # noqa: E402
 
-import _holmvane as hv  # noqa: E402
-from catch import BASKET_COLOR, BASKET_Y, HEIGHT, SKY_COLOR, STAR_COLOR, WIDTH, Game  # noqa: E402
+import holmvane as hv  # noqa: E402
+from catch import BASKET_COLOR, BASKET_Y, HEIGHT, SKY_COLOR, STAR_COLOR, WIDTH, Game, play  # noqa: E402
+from holmvane import replay  # noqa: E402
 
-PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures")
+HERE = os.path.dirname(os.path.abspath(__file__))
+PICTURES = os.path.join(HERE, "pictures")
 
 
 @pytest.fixture
@@ -72,6 +77,20 @@ def test_the_star_falls(z):
 def test_the_picture_matches_the_stored_one(z, tmp_path, name, frames):
     game = Game()
     run(z, game, frames)
+    same_picture(z, tmp_path, name)
+
+
+def test_a_recorded_session_replays_to_the_same_end(tmp_path):
+    with replay.replay(os.path.join(HERE, "catch.hvrec")):
+        z = hv.Zandrel()                                 # this engine replays the session
+    assert z.open(WIDTH, HEIGHT, "test") == 0
+    game = play(z)                                       # the game's loop, until the recording ends
+    assert (game.score, game.missed) == (2, 5)           # as in the play that was recorded
+    same_picture(z, tmp_path, "replay-end")
+
+
+def same_picture(z, tmp_path, name):
+    """Compares a screenshot with pictures/<name>.bmp (or stores it)."""
     shot = tmp_path / "shot.bmp"
     z.screenshot(str(shot))
     stored = os.path.join(PICTURES, name + ".bmp")

@@ -7,8 +7,9 @@
 
 Every name of the compiled module ``_holmvane`` is here as the same object
 (``hv.Zandrel is _holmvane.Zandrel``); ``import _holmvane`` keeps working.
+``holmvane.replay`` records and replays play sessions.
 """
 from _holmvane import *  # noqa: F401,F403
-import _holmvane as _core
+import _holmvane as _core  # noqa: F401
 
-__all__ = [name for name in dir(_core) if not name.startswith("_")]
+from . import replay  # noqa: E402,F401

@@ -9,6 +9,7 @@
 
 #include "bindings/audio_bindings.h"
 #include "bindings/save_bindings.h"
+#include "bindings/session_bindings.h"
 #include "bindings/sprite_bindings.h"
 #include "bindings/tilemap_bindings.h"
 #include "bindings/ui_bindings.h"
@@ -92,7 +93,7 @@ PYBIND11_MODULE(_holmvane, m) {
     add_constants(m, std::begin(kOtherConstants), std::end(kOtherConstants));
 
     py::class_<Engine> z(m, "Zandrel");
-    z.def(py::init<>());
+    bind_engine_constructor(z);
 
     // Window lifecycle, frame update and timing.
     z.def("open", [](Engine& e, int32_t width, int32_t height, Text title, bool center, bool resizable) {
@@ -138,8 +139,8 @@ PYBIND11_MODULE(_holmvane, m) {
     // Shapes.
     // A name holding a NUL would write to another file: it fails silently, as
     // any file that cannot be written does (so does a name that cannot be encoded).
-    z.def("screenshot", [](const Engine& e, FileName filename) {
-        if (filename.whole()) screenshot(e.canvas, filename.ptr);
+    z.def("screenshot", [](Engine& e, FileName filename) {
+        if (filename.whole()) screenshot(e.canvas, filename.ptr, e.win.image_loaded);
     }, "filename"_a);
     z.def("draw_line", [](Engine& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
         draw_line(e.canvas, x1, y1, x2, y2, color);
@@ -222,4 +223,8 @@ PYBIND11_MODULE(_holmvane, m) {
     // Module functions: save files, then the utilities.
     bind_save(m);
     bind_utilities(m);
+
+    // Session recording and replay: the mode the environment asks for, and
+    // the private switch of `holmvane.replay`.
+    bind_session(m);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,8 @@
 #include "text/font_cache.h"
 #include "tilemap/tilemap_store.h"
 #include "ui/widget_core.h"
+
+class Session;  // a recorded or replayed play session (session.h)
 
 // Window, presentation and the flags of the SDL libraries this engine started.
 struct WindowState {
@@ -132,6 +135,10 @@ public:
     Scenes scenes;
     Audio audio;  // sound effects: device, mixer, beeps, WAV cache
     Music music;  // music streaming, with its own library flags
+    // Null unless this engine records or replays a session; then the engine
+    // reads input, the clock and message answers through it.
+    std::unique_ptr<Session> session;
+    std::string session_notice;  // why a requested session could not start, for the caller to show
 
     // True on a thread other than the one that opened the window, while the
     // window exists. SDL's window, renderer and event calls belong to that

@@ -1,5 +1,7 @@
 // Engine construction, `open`, releasing the window and the final teardown.
 #include "engine/engine.h"
+#include "engine/session.h"
+#include "platform/image_library.h"
 #include "platform/sdl_users.h"
 #include "engine/window_text.h"
 #include "platform/utf8.h"
@@ -15,12 +17,14 @@ constexpr Uint32 kEngineSubsystems = SDL_INIT_TIMER | SDL_INIT_VIDEO;  // held f
 bool g_random_seeded = false;  // the process-wide generator is seeded once
 }  // namespace
 
-// A new engine holds every default and touches no SDL.
+// A new engine holds every default and touches no SDL. An engine that
+// records or replays a session seeds the generator with the session's seed.
 Engine::Engine() {
     if (!g_random_seeded) {
         std::srand(static_cast<unsigned>(std::time(nullptr)));
         g_random_seeded = true;
     }
+    session = Session::claim(session_notice);
 }
 
 Engine::~Engine() { shutdown(); }
@@ -81,11 +85,13 @@ int32_t Engine::open(int32_t width, int32_t height, const char* title, bool cent
 
     timing.counter_frequency = SDL_GetPerformanceFrequency();
     if (timing.counter_frequency == 0) timing.counter_frequency = 1;
-    const uint64_t now = SDL_GetPerformanceCounter();
-    timing.start_counter = timing.last_frame_counter = timing.fps_window_start = timing.frame_deadline = now;
+    uint64_t now = SDL_GetPerformanceCounter();
+    timing.frame_deadline = now;
     timing.fps_frame_count = timing.delta_time = timing.fps = 0.0;
 
     refresh_input();
+    if (session) now = session->opened(input, win, width, height, timing.counter_frequency, now);
+    timing.start_counter = timing.last_frame_counter = timing.fps_window_start = now;
     SDL_ShowCursor(win.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
     apply_title();
     return 0;

@@ -1,6 +1,7 @@
 // The per-frame step: events, input snapshot, timing, scene change, upload
 // and presentation (stretched or letterboxed).
 #include "engine/engine.h"
+#include "engine/session.h"
 
 #include "raster/blend.h"
 
@@ -78,7 +79,8 @@ void Engine::update() {
     SDL_GetWindowSize(win.window.get(), &win.window_width, &win.window_height);
     refresh_input();
 
-    const uint64_t t = SDL_GetPerformanceCounter();
+    uint64_t t = SDL_GetPerformanceCounter();
+    if (session) t = session->frame(input, win, t);  // recorded, or replaced by the recording
     const double freq = static_cast<double>(timing.counter_frequency);
     timing.delta_time = static_cast<double>(t - timing.last_frame_counter) / freq;
     timing.last_frame_counter = t;

@@ -2,6 +2,7 @@
 // Everything here talks to the window or to SDL's video subsystem, so each
 // operation does nothing on a thread other than the window's own.
 #include "engine/engine.h"
+#include "engine/session.h"
 #include "platform/sdl_users.h"
 #include "engine/window_text.h"
 
@@ -55,6 +56,11 @@ void Engine::show_mouse(bool show) {
 // is shown and the result is that of a box that could not be shown.
 int32_t Engine::show_message(const char* text_arg, const char* title_arg, int32_t buttons) {
     if (off_window_thread()) return buttons == 1 ? 3 : 1;
+    // A replay answers as the recorded player did, without showing a box.
+    if (session && session->replaying()) {
+        const int32_t answer = session->recorded_answer();
+        return answer > 0 ? answer : buttons == 1 ? 3 : 1;
+    }
     const std::string text = window_system_text(text_arg ? text_arg : "");
     const std::string title = window_system_text(
         title_arg && *title_arg ? title_arg : win.title.empty() ? "Zandrel" : win.title);
@@ -80,5 +86,6 @@ int32_t Engine::show_message(const char* text_arg, const char* title_arg, int32_
 
     if (reshow_cursor) SDL_ShowCursor(SDL_DISABLE);
     if (held_video) sdl_release(SDL_INIT_VIDEO);
+    if (session) session->message_answered(result);
     return result;
 }

@@ -29,6 +29,7 @@
 // not create files) is rewritten in place under the lock instead.
 #include "save/save_store.h"
 #include "platform/utf8.h"
+#include "platform/write_all.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -195,24 +196,6 @@ std::size_t read_entries(const SaveFile& save, std::vector<SaveEntry>& table) {
     return table.size();
 }
 
-// Writes all of `data` to `fd` from `offset` on, continuing after partial
-// writes and signals.
-bool write_all(int fd, const std::string& data, off_t offset = 0) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, left, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        offset += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Creates the temporary file of a save in the save's folder and puts its
 // name in `temp`. With the folder locked only one save writes there at a
 // time, so it always uses the one name kLockedTempName: whatever a killed
@@ -251,7 +234,7 @@ bool rewrite_in_place(const SaveFile& save, const std::string& content) {
         const int err = ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, size);
         if (err != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return false;
     }
-    return write_all(fd.get(), content) && ::ftruncate(fd.get(), size) == 0 && ::fdatasync(fd.get()) == 0;
+    return write_all(fd.get(), content.data(), content.size(), 0) && ::ftruncate(fd.get(), size) == 0 && ::fdatasync(fd.get()) == 0;
 }
 
 // Replaces the save file by `content` all at once: either the whole new
@@ -288,7 +271,7 @@ bool replace_file(const SaveFile& save, const std::string& content) {
     }
     // fdatasync puts the data and the size on disk before the rename can be;
     // the folder is not synced (see the top of the file).
-    bool ok = write_all(fd.get(), content) && ::fdatasync(fd.get()) == 0;
+    bool ok = write_all(fd.get(), content.data(), content.size(), 0) && ::fdatasync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
     ok = ok && ::renameat(folder, temp, folder, name) == 0;
     if (!ok) ::unlinkat(folder, temp, 0);

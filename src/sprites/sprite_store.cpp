@@ -13,15 +13,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/sdl_users.h"
+#include "platform/image_library.h"
 #include "sprites/image_probe.h"
 
 namespace {
-
-// SDL2_image is one per process: it loads its decoders on first use and
-// IMG_Quit unloads them for everybody, so it runs after the last engine
-// that loaded an image is gone.
-SharedLibrary image_library([] { return true; }, [] { IMG_Quit(); });
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -74,15 +69,9 @@ int32_t SpriteStore::adopt(SDL_Surface* decoded) {
     return id;
 }
 
-void release_image_library(bool& image_loaded) {
-    if (!image_loaded) return;
-    image_library.release();
-    image_loaded = false;
-}
-
 int32_t SpriteStore::load(const char* filename, bool& image_loaded) {
     if (!filename) return -1;
-    if (!image_loaded) image_loaded = image_library.acquire();
+    hold_image_library(image_loaded);
     if (!may_decode(filename)) return -1;
     SDL_Surface* decoded = IMG_Load(filename);
     if (!decoded) return load_bmp(filename);

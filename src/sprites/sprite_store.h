@@ -32,10 +32,6 @@ struct SpriteSlot {
     const uint32_t* row(int32_t y) const { return pixels.get() + static_cast<int64_t>(y) * width; }
 };
 
-// Gives back this engine's use of the image library (teardown); the last
-// engine's release unloads its decoders.
-void release_image_library(bool& image_loaded);
-
 class SpriteStore {
 public:
     // The live sprite named by `id`, or null.
@@ -50,7 +46,8 @@ public:
     int32_t create(int32_t width, int32_t height);
     // Decodes any format the image library reads, then BMP through SDL as the
     // fallback. Sets `image_loaded` once this engine holds a use of the image
-    // library, which `release_image_library` gives back at teardown.
+    // library, which `release_image_library` (platform/image_library.h) gives
+    // back at teardown.
     int32_t load(const char* filename, bool& image_loaded);
     int32_t load_bmp(const char* filename);
     void free(int32_t id);
