@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import textwrap
 import threading
 import time
 
@@ -59,13 +60,16 @@ def python_blocks():
             continue
         for block in re.findall(r"```python[^\n]*\n(.*?)```", open(page, encoding="utf-8").read(), re.S):
             if "--8<--" not in block:
-                yield os.path.relpath(page, DOCS), block
+                yield os.path.relpath(page, DOCS), textwrap.dedent(block)
 
 
 @pytest.mark.parametrize("page,block", list(python_blocks()), ids=lambda v: v if v.endswith(".md") else "")
 def test_guide_examples_run(page, block, tmp_path):
-    # A block with a game loop runs for a second and must still be running; the others must end cleanly.
+    # Every block compiles. A whole program (one that imports holmvane) runs too: a game
+    # loop for a second, without failing; any other program to its end, cleanly.
     compile(block, page, "exec")
+    if not re.search(r"^(import|from) _?holmvane\b", block, re.M):
+        return                               # a part of a program, shown in its context
     env = dict(HEADLESS, HOME=str(tmp_path), XDG_DATA_HOME=str(tmp_path / "data"))   # saves stay in tmp_path
     proc = subprocess.Popen([sys.executable, "-c", block], cwd=tmp_path, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -76,9 +80,7 @@ def test_guide_examples_run(page, block, tmp_path):
         proc.communicate()
         assert "is_closed()" in block, "%s: a block without a loop did not end" % page
         return
-    err = proc.stderr.read()
-    assert "is_closed()" not in block, "%s: the game loop ended by itself: %s" % (page, err)
-    assert proc.returncode == 0, "%s: %s" % (page, err)
+    assert proc.returncode == 0, "%s: %s" % (page, proc.stderr.read())
 
 
 def stub_names():

@@ -198,7 +198,10 @@ def test_the_program_starts_from_a_fresh_shell(tmp_path, command, my_game):
 
 @pytest.mark.slow
 def test_the_picture_update_runs_on_a_copy(tmp_path):
-    command = next(c for c, how in HOW.items() if how == "copy")
+    # The command the guide's testing page shows.
+    command = "UPDATE_PICTURES=1 .venv/bin/python -m pytest examples/testing"
+    testing_page = os.path.join(ROOT, "docs", "howto", "testing.md")
+    assert command in " ".join(open(testing_page, encoding="utf-8").read().split())
     shutil.copytree(os.path.join(ROOT, "examples", "testing"), tmp_path / "examples" / "testing")
     pictures = tmp_path / "examples" / "testing" / "pictures"
     for old in pictures.iterdir():
