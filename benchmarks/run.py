@@ -412,6 +412,7 @@ def main():
     widget_breakdown(env)
     save_rows(tmp)
     session_rows(tmp)
+    hidden_text(env)
 
 
 def save_rows(tmp):
@@ -492,6 +493,27 @@ def session_rows(tmp):
     print(f"| update 32x32 + get_time, live | {a:.2f} |")
     print(f"| update 32x32 + get_time, recording (added: {b - a:.2f}) | {b:.2f} |")
     print(f"| replay: load a 10-minute session ({os.path.getsize(session) // 1024} KiB) | {load:.0f} |", flush=True)
+
+
+def hidden_text(env):
+    # Text mostly off the framebuffer: TrueType renders only the lines and
+    # words that can show (a line above is known by its height), so these
+    # cost about what the visible part costs; the bitmap font for comparison.
+    lines = "a line of the story, one of many\n" * 100_000 + "the end"
+    long_line = ("words beyond the right edge " * 40_000)[:1 << 20]
+    env.update(hidden_lines=lines, hidden_line=long_line, hidden_y=H - 40 - 19 * 100_000, hidden_y8=H - 40 - 8 * 100_000)
+    print("\nText mostly off the framebuffer (holmvane):\n")
+    print("| call | µs/call |")
+    print("|---|---:|")
+    for name, stmt in [
+        ("draw_text_font, 100,000 lines, the last 2 on screen",
+         "z.draw_text_font(10, hidden_y, hidden_lines, 0xFFFFFFFF, 'sans', 16)"),
+        ("draw_text (bitmap font), the same 100,000 lines", "z.draw_text(10, hidden_y8, hidden_lines, 0xFFFFFFFF)"),
+        ("draw_text_font, one 1 MB line, 600 px of it on screen", "z.draw_text_font(10, 10, hidden_line, 0xFFFFFFFF, 'sans', 16)"),
+        ("draw_text_font, one 1 MB line below the screen", "z.draw_text_font(10, H + 10, hidden_line, 0xFFFFFFFF, 'sans', 16)"),
+        ("draw_text_font, one 1 MB line right of the screen", "z.draw_text_font(W, 10, hidden_line, 0xFFFFFFFF, 'sans', 16)"),
+    ]:
+        print(f"| {name} | {per_call(stmt, env):.2f} |", flush=True)
 
 
 if __name__ == "__main__":

@@ -41,6 +41,9 @@ for i in range(30):
     for name in ("Arial", "serif", "Courier New", "SimHei", os.path.join(tmp, "broken.ttf"), None):
         z.draw_text_font(2, 2, "Font\r\nleak\n", 0x80FFFFFF, name, 12 + i % 3)
         z.get_text_width_font("width\nof lines", name, 14)
+    # Lines that cannot show are skipped; a long line is rendered in part.
+    z.draw_text_font(-900, 10, "word " * 400 + "\n" * 3 + "x" * 600, 0xFFFFFFFF, "monospace", 12)
+    z.draw_text_font(0, -400, "hidden\n" * 50 + "shown", 0xFFFFFFFF, "sans", 12)
     z.open(48, 32, "d")
     z.draw_printf_font(0, 0, 0xFFFFFFFF, 12, "again")
     z.get_text_height_font("x", 5000)
@@ -84,7 +87,15 @@ for i in range(8):
     if i % 2:
         z.stop_all()
         z.stop_music()
+    # Another engine takes the one track over, or leaves it to this one.
+    other = hv.Zandrel()
+    if i % 3:
+        other.play_music(wav)
+    else:
+        other.stop_music()
     del z
+    gc.collect()
+    del other
     gc.collect()
 # Sprites and tilemaps: loads that succeed and fail, frees, and engines torn
 # down with sprites and maps still alive.
@@ -94,11 +105,19 @@ Image.new("RGBA", (20, 10), (1, 2, 3, 128)).save(png)
 Image.new("RGB", (20, 10), (1, 2, 3)).save(bmp)
 with open(bad, "wb") as f:
     f.write(b"\x89PNG\r\n\x1a\n" + b"\0" * 40)
+svg, xpm = os.path.join(tmp, "a.svg"), os.path.join(tmp, "a.xpm")
+with open(svg, "w") as f:
+    f.write('<svg xmlns="http://www.w3.org/2000/svg" width="6" height="4"><rect width="3" height="2"/></svg>')
+with open(xpm, "w") as f:
+    f.write('/* XPM */\nstatic char *x[] = {\n"1 1 1 1",\n"a c #FF0000",\n"a"\n};\n')
 level = os.path.join(tmp, "level.zdm")
 for i in range(20):
     z = hv.Zandrel()
     z.open(64, 48, "sprites")
     ids = [z.load_sprite(png), z.load_sprite(bmp), z.load_sprite_bmp(bmp), z.load_sprite(bad), z.create_sprite(16, 16)]
+    z.load_sprite(svg)
+    z.load_sprite(xpm)              # refused
+    z.load_tilemap("/dev/zero", 0)  # refused
     z.free_sprite(ids[1])
     m = z.create_tilemap(8, 8, 8, ids[0])
     z.fill_tile_rect(m, 0, 0, 8, 8, 1)

@@ -620,6 +620,49 @@ def test_music_loops_stops_and_fails(tmp_path):
     assert results == expected
 
 
+def test_engines_share_the_one_track_but_stop_only_their_own(tmp_path):
+    # One music stream per process: any engine's play_music replaces the
+    # track, whoever started it; stop_music, the teardown and
+    # is_music_playing concern only the engine's own track.
+    wav = make_music(tmp_path, "wav")
+    for name in "abc":
+        shutil.copy(wav, tmp_path / f"{name}.wav")
+    results, _ = run_child(tmp_path, """
+        import gc
+        a, b = z, hv.Zandrel()
+        del z
+        def playing():
+            return [e.is_music_playing() for e in engines]
+        engines = [a, b]
+        results["a"] = [a.play_music("a.wav"), playing()]
+        results["b"] = [b.play_music("b.wav"), playing()]
+        a.stop_music()
+        results["a stops"] = playing()
+        del a, engines[0]; gc.collect()
+        results["a deleted"] = playing()
+        c = hv.Zandrel(); engines.append(c)
+        results["c"] = [c.play_music("c.wav"), playing()]
+        b.stop_music()
+        results["b stops"] = playing()
+        results["c fails"] = [c.play_music("missing.ogg"), playing()]
+        results["b again"] = [b.play_music("b.wav"), playing()]
+        results["c fails for b"] = [c.play_music("missing.wav"), playing()]
+        results["b last"] = [b.play_music("b.wav", False), playing()]
+        del c, engines[1]; gc.collect()
+        results["c deleted"] = playing()
+        b.stop_music()
+        results["b stops at last"] = playing()
+        z = b
+    """, env_extra={"SDL_DISKAUDIODELAY": "5"})
+    assert results == {
+        "a": [True, [True, False]], "b": [True, [False, True]], "a stops": [False, True],
+        "a deleted": [True], "c": [True, [False, True]], "b stops": [False, True],
+        "c fails": [False, [False, False]], "b again": [True, [True, False]],
+        "c fails for b": [False, [False, False]], "b last": [True, [True, False]],
+        "c deleted": [True], "b stops at last": [False],
+    }
+
+
 def test_music_calls_before_any_music(closed_engine):
     z = closed_engine
     z.stop_music()

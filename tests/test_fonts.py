@@ -25,6 +25,7 @@ import pytest
 import _holmvane as hv
 import ttf_reference as ref
 from blend_rule import blend
+from limited_child import UNDER_ASAN, run_limited
 
 FONT_DIR = "/usr/share/fonts/"
 SANS = FONT_DIR + "truetype/dejavu/DejaVuSans.ttf"
@@ -91,7 +92,8 @@ def expected_text(before, x, y, text, color, path, size, clip=(0, 0, W, H)):
     """The picture the drawing rules give: lines cut at "\\n" with one "\\r"
     dropped, each non-empty line rendered by SDL2_ttf and blended pixel by
     pixel inside the clip rectangle, the pen moving down by the height of the
-    last rendered line (the font height before any); alpha 0 draws nothing."""
+    last rendered line (the font height before any; a line of no width does
+    not render); alpha 0 draws nothing."""
     out = [row[:] for row in before]
     if text is None or color >> 24 == 0:
         return out
@@ -101,7 +103,7 @@ def expected_text(before, x, y, text, color, path, size, clip=(0, 0, W, H)):
     for line in text.split("\n"):
         if line.endswith("\r"):
             line = line[:-1]
-        if line:
+        if line and ref.width(path, size, line) > 0:
             w, h, rows = ref.render(path, size, line, color)
             for fy in range(max(pen, cy), min(pen + h, cy + ch)):
                 src, dst = rows[fy - pen], out[fy]
@@ -223,6 +225,63 @@ def test_lines_above_the_canvas_move_the_pen(z):
     text = "hidden\nhidden\nseen"
     z.draw_text_font(3, -45, text, 0xFFFFFFFF, "monospace", 20)
     assert_frames_equal(frame(z), expected_text(before, 3, -45, text, 0xFFFFFFFF, MONO, 20))
+
+
+LONG_WORDS = ["AVAT", "Tyo", "office", "jump", "f(x)", "we'll", "To,", "P.", "naïve", "Ångström", "LTA", "r.",
+              "Wave", "--", "j", "fjord", "ÆØ", "1234", "x"]
+
+
+def long_line(seed, words=400):
+    rng = random.Random(seed)
+    return " ".join(rng.choice(LONG_WORDS) for _ in range(words))
+
+
+@pytest.mark.parametrize("path, name, size", [(SANS, "sans", 16), (SERIF, "serif", 23), (MONO, "monospace", 9),
+                                              (SANS, "sans", 41)])
+@pytest.mark.parametrize("x", [5, -1000, -2400, 200, -30000])
+def test_long_lines_show_the_pixels_of_the_whole_line(z, path, name, size, x):
+    # Only the words that can reach the clip rectangle are rendered; what
+    # shows must be exactly what the whole line gives.
+    text = long_line(size + x) + "\n" + long_line(size - x, 150) + "\nend"
+    z.set_clip(7, 3, 200, 90)
+    before = frame(z)
+    z.draw_text_font(x, 1, text, 0xFFE0C040, name, size)
+    assert_frames_equal(frame(z), expected_text(before, x, 1, text, 0xFFE0C040, path, size, (7, 3, 200, 90)))
+
+
+@pytest.mark.parametrize("path, name, size", [(SANS, "sans", 16), (SERIF, "serif", 17), (CJK, "SimHei", 15)])
+def test_lines_above_the_clip_move_the_pen_by_their_own_height(z, path, name, size):
+    # Lines that are not rendered still move the pen by the height their
+    # image would have: taller where an accent reaches above the font
+    # height, unchanged where the line has no width at all.
+    lines = ["plain ASCII line", "x\u0301\u0301 stacked", "\u200b", "\u6f22\u5b57", "tab\there", "Ä", "_ low"]
+    text = "\n".join(lines[i % len(lines)] for i in range(60)) + "\nlast line"
+    z.set_clip(0, 20, W, 50)
+    y = 70 - 60 * (ref.height(path, size) + 1)
+    before = frame(z)
+    z.draw_text_font(4, y, text, 0xFFFFFFFF, name, size)
+    assert_frames_equal(frame(z), expected_text(before, 4, y, text, 0xFFFFFFFF, path, size, (0, 20, W, 50)))
+
+
+def test_lines_that_cannot_show_cost_nothing_to_render():
+    # A megabyte line above, below, right of and left of the canvas, starting
+    # on it and (in a font of fixed width) mostly left of it, then a hundred
+    # thousand lines above the canvas: rendering the line whole took about
+    # 700 MB; only what can show is rendered now.
+    out = run_limited("""
+        line = ("Hidden words that nobody sees " * 40000)[:1 << 20]
+        z = hv.Zandrel()
+        z.open(240, 96, "off")
+        for x, y in [(0, -100), (0, 200), (300, 10), (-9_000_000, 10), (-20, 40)]:
+            z.draw_text_font(x, y, line, 0xFFFFFFFF, 16)
+        z.draw_text_font(-5_000_000, 60, line, 0xFFFFFFFF, "monospace", 16)
+        z.draw_text_font(0, -1_900_000, "a line of text\\n" * 100_000 + "shown", 0xFFFFFFFF, 16)
+        print(sum(z.get_pixel(x, y) != 0 for x in range(240) for y in range(96)) > 0)
+    """, timeout=120)
+    assert out.returncode == 0, out.stderr
+    assert out.lines == ["True"]
+    # The sanitizer build keeps freed memory aside for a while.
+    assert out.peak_kb < (600_000 if UNDER_ASAN else 300_000)
 
 
 def test_embedded_nul_ends_the_text(z):

@@ -1,11 +1,13 @@
 """The module's contents, registration order and argument conversions."""
 import gc
+import wave
 from decimal import Decimal
 from fractions import Fraction
 
 import pytest
 
 import _holmvane as hv
+from limited_child import UNDER_ASAN, run_limited
 
 COLORS = [
     ("COLOR_BLACK", 0xFF000000), ("COLOR_WHITE", 0xFFFFFFFF), ("COLOR_RED", 0xFFFF0000),
@@ -258,3 +260,63 @@ def test_refused_pixel_calls_keep_no_references():
     del z
     gc.collect()
     assert not sdl_peek.video_initialized()       # the engine was torn down
+
+
+# --- exhausted memory in the direct entry points ------------------------------
+
+def fast_methods():
+    """The methods installed as direct CPython entry points (method
+    descriptors) rather than through the general dispatcher."""
+    return sorted(n for n, v in vars(hv.Zandrel).items() if type(v).__name__ == "method_descriptor")
+
+
+def test_direct_entry_points_are_found():
+    assert {"set_pixel", "get_pixel", "play_wav", "stop_wav"} <= set(fast_methods())
+
+
+NO_BAD_ALLOC = "the sanitizer's operator new aborts the process where memory runs out instead of throwing"
+
+
+@pytest.mark.skipif(UNDER_ASAN, reason=NO_BAD_ALLOC)
+def test_every_direct_entry_point_raises_memory_error_like_the_dispatcher():
+    # 48 Mi arguments: Python's list and tuple of them fit under the cap, the
+    # entry point's own copy of the argument array does not. The ordinary
+    # binding (play_beep) raises MemoryError there; so must each direct one.
+    names = fast_methods() + ["play_beep"]
+    out = run_limited(f"""
+        z = hv.Zandrel()
+        z.open(8, 8, "t")
+        args = [0] * (48 * 2**20)
+        for name in {names!r}:
+            try:
+                getattr(z, name)(*args)
+                print(name, "returned")
+            except Exception as e:
+                print(name, type(e).__name__)
+    """, extra_mb=900, env={"SDL_AUDIODRIVER": "dummy"})
+    assert out.returncode == 0, out.stderr
+    assert out.lines == [f"{name} MemoryError" for name in names]
+
+
+@pytest.mark.skipif(UNDER_ASAN, reason=NO_BAD_ALLOC)
+def test_play_wav_raises_memory_error_in_both_forms(tmp_path):
+    # 5932 bytes of 8-bit mono at 1 Hz convert to about 1 GB at 44.1 kHz:
+    # more than the child may allocate.
+    path = tmp_path / "slow.wav"
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(1)
+        w.setframerate(1)
+        w.writeframes(bytes(range(256)) * 23)
+    assert path.stat().st_size == 5932
+    out = run_limited(f"""
+        z = hv.Zandrel()
+        for call in [lambda: z.play_wav({str(path)!r}), lambda: z.play_wav({str(path)!r}, 1, 1000),
+                     lambda: z.play_wav({str(path)!r}, repeat=1), lambda: z.play_wav(filename={str(path)!r})]:
+            try:
+                print(call())
+            except MemoryError:
+                print("MemoryError")
+    """, extra_mb=512, env={"SDL_AUDIODRIVER": "dummy"})
+    assert out.returncode == 0, out.stderr
+    assert out.lines == ["MemoryError"] * 4

@@ -16,6 +16,7 @@ from PIL import Image
 import _holmvane as hv
 import sprite_reference as ref
 from blend_rule import blend
+from limited_child import run_limited
 
 W, H = 48, 40
 KEY = 0xFFFF00FF
@@ -240,7 +241,41 @@ def huge_headers():
                 + (59999).to_bytes(3, "little") + (0).to_bytes(3, "little"),
         "pcx": bytes([10, 5, 1, 8]) + struct.pack("<HHHH", 0, 0, 20000, 0) + b"\0" * 116,
         "pnm": b"P5\n# big\n70000 1\n255\n" + b"\0" * 16,
+        "svg": svg(width="20000", height="1"),
+        "svg-units": svg(width="171in", height="1in"),                   # 16416 pixels
+        "svg-viewbox": svg(viewBox="0 0 1 16385"),
+        "svg-percent": svg(width="100%", height="100%", viewBox="0,0,17000,10"),
+        "svg-nested": svg(width="10", height="10", inner='<svg width="10" height="30000"/>'),
+        "svg-no-size": svg(inner='<rect width="20000" height="1"/>'),   # as large as its drawing
+        "svg-zero": svg(width="0", height="10", inner='<rect width="20000" height="1"/>'),
+        "tiff": tiff(20000, 1), "tiff-be": tiff(1, 20000, ">"), "bigtiff": tiff(20000, 1, big=True),
+        "xcf": xcf(1, 20000),
     }
+
+
+def svg(inner="", **attrs):
+    text = " ".join(f'{k}="{v}"' for k, v in attrs.items())
+    return f'<?xml version="1.0"?>\n<!-- <svg width="1"> -->\n<svg xmlns="http://www.w3.org/2000/svg" {text}>' \
+           f'<rect width="1" height="1" fill="red"/>{inner}</svg>'.encode()
+
+
+def tiff(w, h, order="<", big=False):
+    """An uncompressed 8-bit grey TIFF header claiming w x h, with no pixel data."""
+    magic = (b"II" if order == "<" else b"MM") + struct.pack(order + "H", 43 if big else 42)
+    tags = [(256, 4, w), (257, 4, h), (258, 3, 8), (259, 3, 1), (262, 3, 1)]
+    if big:
+        head = magic + struct.pack(order + "HHQ", 8, 0, 16)
+        return head + struct.pack(order + "Q", len(tags)) + b"".join(
+            struct.pack(order + "HHQQ", t, k, 1, v) for t, k, v in tags) + b"\0" * 8
+    entry = lambda t, k, v: struct.pack(order + "HHI", t, k, 1) + (
+        struct.pack(order + "HH", v, 0) if k == 3 else struct.pack(order + "I", v))
+    return magic + struct.pack(order + "I", 8) + struct.pack(order + "H", len(tags)) + b"".join(
+        entry(*t) for t in tags) + b"\0" * 4
+
+
+def xcf(w, h):
+    """The 42 first bytes of an RGB XCF image of w x h with no layers."""
+    return b"gimp xcf file\0" + struct.pack(">III", w, h, 0) + struct.pack(">II", 0, 0) + b"\0" * 8
 
 
 @pytest.mark.parametrize("kind", sorted(huge_headers()))
@@ -263,6 +298,86 @@ def test_huge_png_is_refused_before_decoding(tmp_path):
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60)
     assert out.returncode == 0, out.stderr
     assert int(out.stdout) < 200_000  # kB
+
+
+# Damaged files that the image library's own XPM and ILBM readers cannot
+# survive (they wrote outside their buffers and killed the process). The
+# format is told from the content, so the name does not matter.
+HOSTILE_XPM = b'/* XPM */\nstatic char *x[] = {\n"2 2 2 1 ",\n"a c #FF0000",\n"b c #00FF00",\n"az",\n"ba"\n};'
+HOSTILE_ILBM = (b"FORM" + struct.pack(">I", 58) + b"ILBM"
+                + b"BMHD" + struct.pack(">IHHhhBBBBHBBhh", 20, 2, 2, 0, 0, 25, 0, 0, 0, 0, 1, 1, 2, 2)
+                + b"CMAP" + struct.pack(">I", 6) + b"\xff\0\0\0\xff\0"
+                + b"BODY" + struct.pack(">I", 4) + b"\x12\x34\x56\x78")
+
+
+def xpm_mutants():
+    good = b'/* XPM */\nstatic char *x[] = {\n"2 2 2 1",\n"a c #FF0000",\n"b c #00FF00",\n"ab",\n"ba"\n};\n'
+    rng = random.Random(18)
+    out = [good, good.replace(b'"2 2 2 1"', b'"9999 9999 2 1"')]
+    for _ in range(30):
+        blob = bytearray(good)
+        for _ in range(rng.randint(1, 4)):
+            blob[rng.randrange(9, len(blob))] = rng.choice(b'"0123456789 abc#,\n\0\xff')
+        out.append(bytes(blob))
+    return out
+
+
+def test_xpm_and_ilbm_files_are_refused(tmp_path):
+    assert (len(HOSTILE_XPM), len(HOSTILE_ILBM)) == (86, 66)
+    files = [HOSTILE_XPM, HOSTILE_ILBM, HOSTILE_ILBM.replace(b"ILBM", b"PBM ")] + xpm_mutants()
+    names = []
+    for i, blob in enumerate(files):
+        names.append(str(tmp_path / f"image{i}.png"))
+        pathlib.Path(names[-1]).write_bytes(blob)
+    out = run_limited(f"""
+        z = hv.Zandrel()
+        print([[z.load_sprite(n), z.load_sprite_bmp(n)] for n in {names!r}])
+    """, timeout=120, extra_mb=1024)
+    assert out.returncode == 0, out.stderr
+    assert out.lines == [repr([[-1, -1]] * len(files))]
+
+
+# Small files claiming 20000 x 20000 pixels: decoding one took gigabytes and
+# many seconds before the size was looked at.
+def size_bombs():
+    import io
+    buf = io.BytesIO()
+    Image.new("1", (20000, 20000)).save(buf, "TIFF", compression="group4")
+    return {"svg": svg(width="20000", height="20000"), "svg-viewbox": svg(viewBox="0 0 20000 20000"),
+            "tiff-group4": buf.getvalue(), "xcf": xcf(20000, 20000)}
+
+
+def test_size_claims_are_refused_before_decoding(tmp_path):
+    names = []
+    for kind, blob in size_bombs().items():
+        names.append(str(tmp_path / f"bomb-{kind}.img"))
+        pathlib.Path(names[-1]).write_bytes(blob)
+    out = run_limited(f"""
+        z = hv.Zandrel()
+        print([z.load_sprite(n) for n in {names!r}])
+    """, timeout=60)
+    assert out.returncode == 0, out.stderr
+    assert out.lines == [repr([-1] * len(names))]
+    assert out.peak_kb < 200_000
+
+
+@pytest.mark.parametrize("blob, size", [
+    (svg(width="30", height="20", viewBox="0 0 3 2"), (30, 20)),
+    (svg(width="100%", height="100%", viewBox="0 0 30 20"), (30, 20)),
+    (svg(viewBox="0 0 16384 2"), (16384, 2)),
+    (svg(width="1in", height="12pt"), (96, 16)),
+    (svg(width="7", height="5", inner='<svg width="3" height="3"/>'), (3, 3)),
+    (svg(width="0", height="5", viewBox="0 0 9 9"), (9, 5)),
+    ("tiff", (7, 5)), ("tiff", (16384, 1)),
+])
+def test_svg_and_tiff_within_the_limit_still_load(closed_engine, tmp_path, blob, size):
+    path = tmp_path / "fine.img"
+    if blob == "tiff":
+        Image.new("L", size, 77).save(path, "TIFF")
+    else:
+        path.write_bytes(blob)
+    sid = closed_engine.load_sprite(str(path))
+    assert (closed_engine.get_sprite_width(sid), closed_engine.get_sprite_height(sid)) == size
 
 
 @pytest.mark.parametrize("content", [None, b"", b"\x89PNG\r\n\x1a\n", b"not an image at all",

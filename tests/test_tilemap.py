@@ -13,6 +13,7 @@ from hypothesis import HealthCheck, given, settings, strategies as st
 import _holmvane as hv
 import sprite_reference as ref
 from blend_rule import blend
+from limited_child import run_limited
 
 W, H = 64, 48
 
@@ -316,6 +317,48 @@ def test_load_missing_and_odd_names(closed_engine, tmp_path):
     assert e.load_tilemap(str(tmp_path / "ok.zdm") + "\0", sid) == -1
     assert e.load_tilemap(str(tmp_path / "ok.zdm"), sid + 1) == -1
     assert e.load_tilemap(str(tmp_path / "ok.zdm"), sid) == 0
+
+
+LINE_LIMIT = 1 << 20  # the longest line a map file may hold
+
+
+@pytest.mark.parametrize("row, tiles", [
+    (b" " * (LINE_LIMIT - 7) + b"12345 7", [12345, 7, -1]),     # as long as a line may be: read whole
+    (b"1 2 3" + b" " * (LINE_LIMIT - 5), [1, 2, 3]),
+    (b" " * (LINE_LIMIT - 6) + b"12345 7", None),               # one byte more: the file is damaged
+    (b" " * ((8 << 20) - 2) + b"12345 7", None),                # once misread as 12 and -1
+    (b"1 2 3" + b" " * (LINE_LIMIT - 4), None),                 # also when the tiles came first
+])
+def test_a_line_too_long_for_any_map_refuses_the_file(closed_engine, tmp_path, row, tiles):
+    e = closed_engine
+    sid = e.create_sprite(48, 16)
+    path = tmp_path / "long.zdm"
+    path.write_bytes(b"ZDM1\n16 2 3\n" + row + b"\n4 5 6\n")
+    got = load_and_read(e, path, sid)
+    assert (got[3][0] if got else None) == tiles
+    assert got is None or got[3][1] == [4, 5, 6]
+    for head in [b"ZDM1\n16 2 3 " + b" " * LINE_LIMIT + b"\n", b"ZDM1" + b" " * LINE_LIMIT + b"\n16 2 3\n"]:
+        path.write_bytes(head)
+        assert e.load_tilemap(str(path), sid) == -1
+
+
+def test_devices_and_endless_lines_are_refused_at_once(tmp_path):
+    # /dev/zero never ends and holds no line break; a sparse 4 GiB file
+    # without one was read to its end. Both refuse at once now.
+    sparse = []
+    for i, head in enumerate([b"", b"ZDM1\n", b"ZDM1\n16 1 1\n"]):
+        path = tmp_path / f"sparse{i}.zdm"
+        with open(path, "wb") as f:
+            f.write(head)
+            f.truncate(4 << 30)
+        sparse.append(str(path))
+    out = run_limited(f"""
+        z = hv.Zandrel()
+        sid = z.create_sprite(16, 16)
+        print([z.load_tilemap(n, sid) for n in ["/dev/zero", "/dev/urandom"] + {sparse!r}])
+    """, timeout=10, extra_mb=256)
+    assert out.returncode == 0, out.stderr
+    assert out.lines == ["[-1, -1, -1, -1, -1]"]
 
 
 def mutate(data, draw):

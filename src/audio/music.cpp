@@ -2,11 +2,17 @@
 // open until teardown; each new track stops and frees the previous one, even
 // when the new one fails. A file is refused by its extension when the decoder
 // for that format did not initialise.
+//
+// SDL2_mixer has one music stream per process, so the engines share it: the
+// track in it belongs to the engine that started it (`track_owner`). Any
+// engine's `play_music` replaces that track, whoever started it; stopping,
+// the teardown and `is_music_playing` concern only an engine's own track.
 #include "audio/music.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "audio/audio.h"
 #include "platform/sdl_users.h"
@@ -48,6 +54,10 @@ void stop_mixer() {
 
 SharedLibrary mixer_library(start_mixer, stop_mixer);
 
+// The engine whose track is in the music stream, or null.
+std::mutex track_mutex;
+Music* track_owner = nullptr;
+
 }  // namespace
 
 bool has_extension(const char* path, const char* ext) {
@@ -80,15 +90,32 @@ void Music::stop_track() {
     music_playing = false;
 }
 
+void Music::stop_current_track() {
+    const std::lock_guard<std::mutex> lock(track_mutex);
+    if (track_owner) track_owner->stop_track();
+    else Mix_HaltMusic();
+    track_owner = nullptr;
+}
+
+void Music::stop_own_track() {
+    const std::lock_guard<std::mutex> lock(track_mutex);
+    if (track_owner == this) {
+        stop_track();
+        track_owner = nullptr;
+    }
+}
+
+bool Music::owns_track() const {
+    const std::lock_guard<std::mutex> lock(track_mutex);
+    return track_owner == this;
+}
+
 bool Music::play_music(const char* filename, size_t name_size, bool loop) {
     if (!filename) return false;
     if (!mixer_open && !open_library()) return false;
+    stop_current_track();
     const int needed = needed_decoder(filename);
-    if (needed && !(mixer_flags & needed)) {
-        stop_track();
-        return false;
-    }
-    stop_track();
+    if (needed && !(mixer_flags & needed)) return false;
     if (std::strlen(filename) != name_size) return false;
     // A pipe would block the load until a writer comes, a device never ends.
     struct stat st;
@@ -99,19 +126,24 @@ bool Music::play_music(const char* filename, size_t name_size, bool loop) {
         music.reset();
         return false;
     }
+    const std::lock_guard<std::mutex> lock(track_mutex);
+    track_owner = this;
     music_playing = true;
     return true;
 }
 
 void Music::stop_music() {
-    if (mixer_open) stop_track();
+    if (mixer_open) stop_own_track();
     music_playing = false;
 }
 
-bool Music::is_music_playing() const { return mixer_open && music && music_playing && Mix_PlayingMusic() != 0; }
+bool Music::is_music_playing() const {
+    return mixer_open && music && music_playing && owns_track() && Mix_PlayingMusic() != 0;
+}
 
 void Music::halt() {
-    if (mixer_open) stop_track();
+    if (mixer_open) stop_own_track();
+    music.reset();
     music_playing = false;
 }
 

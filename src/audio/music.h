@@ -24,20 +24,27 @@ public:
     Music& operator=(const Music&) = delete;
 
     // True when the track started; a failure after the library opened stops
-    // the track that was playing. A name whose `name_size` bytes hold a NUL
-    // names no file and fails like one that cannot be loaded.
+    // the track that was playing, whichever engine started it. A name whose
+    // `name_size` bytes hold a NUL names no file and fails like one that
+    // cannot be loaded.
     bool play_music(const char* filename, size_t name_size, bool loop);
+    // Stops the track this engine started, if it still plays; another
+    // engine's track plays on.
     void stop_music();
+    // True while the process's track is this engine's and plays.
     bool is_music_playing() const;
 
-    // Teardown: `halt` first (the track), `close_library` late, after the
-    // other subsystems are released.
+    // Teardown: `halt` first (this engine's track only), `close_library`
+    // late, after the other subsystems are released.
     void halt();
     void close_library();
 
 private:
     bool open_library();
     void stop_track();
+    void stop_current_track();  // the process's track, whoever started it
+    void stop_own_track();
+    bool owns_track() const;
 
     bool mixer_open = false;
     int32_t mixer_flags = 0;

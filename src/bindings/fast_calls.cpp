@@ -2,7 +2,10 @@
 // get a direct CPython entry point: plain positional ints go straight to the
 // engine, skipping the general overload dispatcher. Anything else (keywords,
 // a wrong count, an argument that needs converting or is refused) is handed
-// to the regular binding, so results and error messages are the same.
+// to the regular binding, so results and error messages are the same. Every
+// entry point runs inside `guarded`, so a C++ exception (std::bad_alloc from
+// a full memory, say) becomes the same Python exception the regular binding
+// raises instead of ending the process.
 #include "bindings/fast_calls.h"
 
 #include <array>
@@ -71,9 +74,28 @@ PyObject* fast_get_pixel(PyObject* self, PyObject* const* args, Py_ssize_t nargs
     return fallback(g_get_pixel.slow, self, args, nargs, kwnames);
 }
 
-template <typename F>
-PyCFunction as_cfunction(F* f) {
-    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
+using FastEntry = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
+
+// Runs an entry point, translating what it throws as pybind11's dispatcher does.
+template <FastEntry F>
+PyObject* guarded(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    try {
+        return F(self, args, nargs, kwnames);
+    } catch (py::error_already_set& e) {
+        e.restore();
+#ifdef __GLIBCXX__
+    } catch (abi::__forced_unwind&) {  // a cancelled thread unwinds on
+        throw;
+#endif
+    } catch (...) {
+        py::detail::try_translate_exceptions();
+    }
+    return nullptr;
+}
+
+template <FastEntry F>
+PyCFunction as_cfunction() {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(guarded<F>));
 }
 
 // Replaces the bound method `name` by the direct entry point `fn`, keeping
@@ -92,8 +114,8 @@ void install(py::class_<Engine>& cls, FastMethod& m, const char* name, PyCFuncti
 }  // namespace
 
 void add_fast_pixel_calls(py::class_<Engine>& cls) {
-    install(cls, g_set_pixel, "set_pixel", as_cfunction(fast_set_pixel));
-    install(cls, g_get_pixel, "get_pixel", as_cfunction(fast_get_pixel));
+    install(cls, g_set_pixel, "set_pixel", as_cfunction<fast_set_pixel>());
+    install(cls, g_get_pixel, "get_pixel", as_cfunction<fast_get_pixel>());
 }
 
 // Entry points for `add_fast_call`: each slot has its own C function.
@@ -119,7 +141,7 @@ PyObject* slot_entry(PyObject* self, PyObject* const* args, Py_ssize_t nargs, Py
 
 template <int... N>
 constexpr auto slot_entries(std::integer_sequence<int, N...>) {
-    return std::array<PyCFunction, sizeof...(N)>{as_cfunction(slot_entry<N>)...};
+    return std::array<PyCFunction, sizeof...(N)>{as_cfunction<slot_entry<N>>()...};
 }
 
 }  // namespace

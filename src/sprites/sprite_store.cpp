@@ -25,7 +25,8 @@ using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Checks that come before any decoder sees the file.
 bool may_decode(const char* filename) {
-    return names_readable_file(filename) && !image_header_exceeds(filename, kMaxSpriteSize);
+    return names_readable_file(filename) && !image_format_refused(filename) &&
+           !image_header_exceeds(filename, kMaxSpriteSize);
 }
 
 }  // namespace

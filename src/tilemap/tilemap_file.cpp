@@ -10,9 +10,10 @@
 // tolerant: a UTF-8 byte order mark before the magic, CR-LF line ends, tabs
 // and extra spaces between numbers, rows that are short (missing tiles stay
 // empty) or long (the rest is not read), a file that ends early (the
-// remaining rows stay empty). It refuses anything else it reads: a wrong
-// magic, a malformed or out-of-range number, a tile number below -1, or a
-// map the tileset cannot back. Numbers are read like strtol: leading white
+// remaining rows stay empty). It refuses anything else it reads: something
+// other than a regular file, a wrong magic, a line longer than any map needs,
+// a malformed or out-of-range number, a tile number below -1, or a map the
+// tileset cannot back. Numbers are read like strtol: leading white
 // space, an optional sign, decimal digits; each must end at the end of the
 // line, a space or a tab. The map is built only once the whole file has
 // been accepted, so a failed load leaves no map behind.
@@ -29,13 +30,20 @@
 
 namespace {
 
-// Longest line kept; the bytes of a longer line beyond it are skipped. A
-// full row of 4096 numbers is under 50 kB.
-constexpr size_t kMaxLineBytes = size_t{8} << 20;
+// The longest line a map file may hold. A full row of 4096 tiles as the
+// writer lays it out is under 48 KiB; the limit leaves room for generous
+// spacing. A longer line means a damaged file, which is refused as soon as
+// the limit is passed instead of being read to its end (a file without line
+// breaks may be gigabytes long).
+constexpr size_t kMaxLineBytes = size_t{1} << 20;
+// The first line: a byte order mark, "ZDM1" and a carriage return at most.
+constexpr size_t kMaxMagicBytes = 8;
 
 struct RwCloser {
     void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
 };
+
+enum class Line { read, end, too_long };
 
 // Reads lines from an SDL stream through a block buffer.
 class LineReader {
@@ -43,24 +51,24 @@ public:
     explicit LineReader(SDL_RWops* rw) : rw_(rw) {}
 
     // Reads the next line without its line feed and with one trailing CR
-    // removed. False at the end of the file (or on a read error) when no
+    // removed. `end` at the end of the file (or on a read error) when no
     // byte was read; an empty line followed by a line feed is a line.
-    bool read_line(std::string& line) {
+    // `too_long` once the line passes `limit` bytes (its CR included).
+    Line read_line(std::string& line, size_t limit = kMaxLineBytes) {
         line.clear();
         int b;
         bool ended = false;
-        size_t seen = 0;
         while ((b = next_byte()) >= 0) {
             if (b == '\n') {
                 ended = true;
                 break;
             }
-            if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(b));
-            ++seen;
+            if (line.size() == limit) return Line::too_long;
+            line.push_back(static_cast<char>(b));
         }
-        if (seen == 0) return ended;
-        if (line.size() == seen && line.back() == '\r') line.pop_back();
-        return true;
+        if (line.empty()) return ended ? Line::read : Line::end;
+        if (line.back() == '\r') line.pop_back();
+        return Line::read;
     }
 
 private:
@@ -161,18 +169,18 @@ bool save_tilemap(const TilemapStore& maps, const char* filename, int32_t map_id
 }
 
 int32_t load_tilemap(TilemapStore& maps, const SpriteStore& sprites, const char* filename, int32_t tileset_id) {
-    if (!filename || !names_readable_file(filename)) return -1;
+    if (!filename || !names_regular_file(filename)) return -1;
     const std::unique_ptr<SDL_RWops, RwCloser> rw(SDL_RWFromFile(filename, "rb"));
     if (!rw) return -1;
     LineReader in(rw.get());
     std::string line;
 
-    if (!in.read_line(line) || line.size() <= 2) return -1;
+    if (in.read_line(line, kMaxMagicBytes) != Line::read || line.size() <= 2) return -1;
     if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (line != "ZDM1") return -1;
 
     int32_t header[3];
-    if (!in.read_line(line) || line.empty() || !parse_header(line, header)) return -1;
+    if (in.read_line(line) != Line::read || line.empty() || !parse_header(line, header)) return -1;
     const int32_t tile_size = header[0], rows = header[1], cols = header[2];
     if (!TilemapStore::can_create(sprites, cols, rows, tile_size, tileset_id)) return -1;
 
@@ -182,7 +190,11 @@ int32_t load_tilemap(TilemapStore& maps, const SpriteStore& sprites, const char*
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    for (int32_t row = 0; row < rows && in.read_line(line); ++row)
-        if (!parse_row(line, tiles.data() + static_cast<size_t>(row) * cols, cols)) return -1;
+    for (int32_t row = 0; row < rows; ++row) {
+        const Line got = in.read_line(line);
+        if (got == Line::end) break;
+        if (got == Line::too_long || !parse_row(line, tiles.data() + static_cast<size_t>(row) * cols, cols))
+            return -1;
+    }
     return maps.adopt(cols, rows, tile_size, tileset_id, std::move(tiles));
 }
