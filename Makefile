@@ -4,6 +4,7 @@
 #   make test       run the whole test suite
 #   make bench      run the benchmarks against pygame-ce
 #   make screenshots  render the README's pictures under docs/images/
+#   make docs       build the guide into site/ (tutorial pictures, reference, strict build)
 #   make test-asan  run the test suite against an AddressSanitizer/UBSan build
 #   make test-tsan  run the sound tests against a ThreadSanitizer build
 # PYTHON=/path/to/python picks the interpreter; VENV=dir picks the environment.
@@ -22,7 +23,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL
 BUILD_TOOLS := "scikit-build-core>=0.10" "pybind11>=3.0" pytest
 TEST_TOOLS := hypothesis Pillow python-xlib mypy
 
-.PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan bench-session leak-check clean
+.PHONY: setup system system-demo venv test-tools install demo run test bench bench-mixer screenshots asan-install test-asan tsan-install test-asan-audio test-tsan bench-session leak-check clean docs docs-tools
 
 setup: install
 
@@ -41,7 +42,14 @@ $(VENV)/.test-ready: $(VENV)/.ready
 	@bash scripts/venv.sh add $(VENV) $(TEST_TOOLS)
 	@touch $@
 
+# The tools that build the guide (the test suite builds it too).
+$(VENV)/.docs-ready: docs/requirements.txt | $(VENV)/.ready
+	@bash scripts/venv.sh add $(VENV) -r docs/requirements.txt
+	@touch $@
+
 venv: system-demo $(VENV)/.ready
+
+docs-tools: $(VENV)/.docs-ready
 
 test-tools: system $(VENV)/.test-ready
 
@@ -60,7 +68,7 @@ run: install
 	@if [ -z "$(FILE)" ]; then echo "Name the program to run: make run FILE=mygame.py"; exit 2; fi
 	@$(PY) $(FILE) $(ARGS)
 
-test: test-tools install
+test: test-tools docs-tools install
 	$(PY) -m pytest $(PYTEST_ARGS)
 
 bench: test-tools install bench-mixer
@@ -72,6 +80,12 @@ bench-mixer:
 	mkdir -p build
 	$(CXX) -O2 -std=c++17 -Wall -Wextra -Isrc benchmarks/mixer_bench.cpp src/audio/mixer.cpp -o build/mixer_bench
 	build/mixer_bench
+
+# The guide: every tutorial program run headless for its picture, then the
+# site (the reference pages are written from the stub as the build starts).
+docs: docs-tools install
+	$(PY) scripts/docs_pictures.py
+	NO_MKDOCS_2_WARNING=1 $(PY) -m mkdocs build --strict
 
 # Session recording alone: what it adds to each frame.
 bench-session:
@@ -88,7 +102,7 @@ screenshots: test-tools install
 SANITIZER_RUNTIME = LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libubsan.so)"
 
 asan-install:
-	$(MAKE) test-tools VENV=.venv-asan
+	$(MAKE) test-tools docs-tools VENV=.venv-asan
 	.venv-asan/bin/python -m pip install -q --no-build-isolation \
 	  -Ccmake.define.HOLMVANE_SANITIZE=ON -Ccmake.build-type=Debug -Cbuild-dir=build/asan .
 
@@ -122,7 +136,7 @@ leak-check: asan-install
 	$(SANITIZER_RUNTIME) ASAN_OPTIONS=detect_leaks=0 .venv-asan/bin/python scripts/leak_check.py
 
 clean:
-	rm -rf build .venv .venv-* 
+	rm -rf build .venv .venv-* site docs/reference docs/tutorial/pictures
 
 # --- The wheel that installs anywhere ----------------------------------------
 #   make wheel      dist/holmvane-*-manylinux_*.whl for this interpreter, with

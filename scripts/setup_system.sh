@@ -12,10 +12,12 @@ demo=(build-essential pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev l
       xvfb xauth x11-utils fonts-dejavu-core fonts-wqy-zenhei)
 # The real-window tests' window manager and input tools, the tools that make
 # the sound tests' files (sox, oggenc, flac, lame, MIDI sound fonts), every
-# font of the font table, and strace for the screenshot writer's test.
+# font of the font table, strace for the screenshot writer's test, and
+# chromium, which opens the built guide.
 tests=(xdotool openbox fonts-liberation sox libsox-fmt-all vorbis-tools flac lame
        timidity freepats fluid-soundfont-gm
-       fonts-dejavu fonts-liberation2 fonts-freefont-ttf fonts-noto-core fonts-noto-cjk strace)
+       fonts-dejavu fonts-liberation2 fonts-freefont-ttf fonts-noto-core fonts-noto-cjk strace
+       chromium)
 case "$what" in
   demo) packages=("${demo[@]}") ;;
   test) packages=("${demo[@]}" "${tests[@]}") ;;

@@ -12,13 +12,14 @@ import pytest
 
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
 BLOCKS = re.findall(r"```python\n(.*?)```", open(README, encoding="utf-8").read(), re.S)
+GAME_LOOP = re.compile(r"while not \w+\.is_closed\(\)")
 
 
 def test_readme_examples(tmp_path):
     assert BLOCKS
     for block in BLOCKS:
         compile(block, "README.md", "exec")
-        if "while not z.is_closed()" in block:
+        if GAME_LOOP.search(block):
             continue
         out = subprocess.run([sys.executable, "-c", block], cwd=tmp_path, capture_output=True, text=True,
                              timeout=60, env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
@@ -27,7 +28,7 @@ def test_readme_examples(tmp_path):
 
 def test_readme_game_loop_runs(tmp_path):
     # The first program loops until its window is closed: run it for a moment.
-    loop = next(b for b in BLOCKS if "while not z.is_closed()" in b)
+    loop = next(b for b in BLOCKS if GAME_LOOP.search(b))
     proc = subprocess.Popen([sys.executable, "-c", loop], cwd=tmp_path, stderr=subprocess.PIPE, text=True,
                             env=dict(os.environ, SDL_VIDEODRIVER="dummy"))
     try:
@@ -61,31 +62,18 @@ def test_every_picture_the_readme_shows_exists():
 #   wheel     builds the wheel that `elsewhere` then installs
 #   elsewhere runs in a new environment of its own (another machine's)
 HOW = {
+    "make wheel": "wheel",
+    "pip install dist/holmvane-*.whl": "elsewhere",
+    "python -m holmvane": "moment",
+    "python -m holmvane.examples": "moment",
     "make demo": "moment",
     "make test": "dry",
+    "make docs": "dry",
+    "make screenshots": "dry",
     "make run FILE=mygame.py": "moment",
     ".venv/bin/python mygame.py": "moment",
+    ".venv/bin/python -X dev mygame.py": "moment",
     "source .venv/bin/activate": "run",
-    "make test PYTHON=python3 VENV=.venv-default": "dry",
-    "pip install .": "dry",
-    ".venv/bin/pip wheel --no-deps --no-build-isolation . -w dist": "wheel",
-    "pip install dist/holmvane-*.whl": "elsewhere",
-    "sudo apt-get install libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 "
-    "fonts-dejavu-core": "simulate",
-    "make screenshots": "dry",
-    "make run FILE=examples/showcase_shapes.py": "moment",
-    "make run FILE=examples/games/breakout.py": "moment",
-    "make run FILE=examples/widget_tour.py": "moment",
-    "make bench": "dry",
-    ".venv/bin/python -m mypy --strict examples/widget_tour.py": "run",
-    ".venv/bin/python -m pytest examples/testing": "run",
-    "UPDATE_PICTURES=1 .venv/bin/python -m pytest examples/testing": "copy",
-    'make test PYTEST_ARGS="-x tests/test_pixels.py"': "run",
-    "make test-asan": "dry",
-    "make leak-check": "dry",
-    "make test-tsan": "dry",
-    "make test-asan-audio": "dry",
-    "make bench-mixer": "run",
 }
 COMMAND_START = re.compile(r"(make|\.venv/\S+|source|python|pytest|pip|mypy|sudo|apt-get|[A-Z_]+=\S+) ")
 ROOT = os.path.dirname(README)
@@ -143,6 +131,9 @@ def as_run_here(command, how):
         return command.replace("pip install", "pip install --dry-run --no-deps -q", 1)
     if how == "simulate":
         return command.replace("sudo apt-get install", "apt-get install -s -q", 1) + " >/dev/null"
+    if command.startswith("python "):
+        # Where the package is installed: here, this environment.
+        return sys.executable + command[len("python"):]
     if command.startswith("source "):
         # Pasted once per shell: then plain python and pytest are the environment's.
         return command + ' && python -c "import holmvane" && pytest --version'
@@ -208,7 +199,10 @@ def test_the_program_starts_from_a_fresh_shell(tmp_path, command, my_game):
 
 @pytest.mark.slow
 def test_the_picture_update_runs_on_a_copy(tmp_path):
-    command = next(c for c, how in HOW.items() if how == "copy")
+    # The command the guide's testing page shows.
+    command = "UPDATE_PICTURES=1 .venv/bin/python -m pytest examples/testing"
+    testing_page = os.path.join(ROOT, "docs", "howto", "testing.md")
+    assert command in " ".join(open(testing_page, encoding="utf-8").read().split())
     shutil.copytree(os.path.join(ROOT, "examples", "testing"), tmp_path / "examples" / "testing")
     pictures = tmp_path / "examples" / "testing" / "pictures"
     for old in pictures.iterdir():
