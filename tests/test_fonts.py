@@ -587,6 +587,36 @@ def test_width_form_selected_by_the_arguments(call, width):
     assert call(hv.Zandrel()) == width
 
 
+class Str(str):
+    pass
+
+
+@pytest.mark.parametrize("args", [
+    ("iiii", "Courier New", 16), ("iiii", 16), ("iiii", None, 16), (None, "serif", 16), (None, 16), ("", 16),
+    ("iiii", "", 16), ("iiii", "mono\0space", 16), ("iiii", "Courier\u00e9", 16), ("caf\u00e9 \u4e2d", "SimHei", 16),
+    (Str("iiii"), Str("serif"), 16), ("iiii", "serif", True), ("ab\0cd", "serif", 16), ("iiii", "serif", 0),
+    ("iiii", "serif", 2049), ("iiii", "serif", -(2**31)), ("iiii", pathlib.Path("x.ttf"), 16),
+])
+def test_positional_and_keyword_calls_agree(args):
+    """Plain positional calls take a direct way; keywords take the general
+    one: both give the same results."""
+    e = hv.Zandrel()
+    assert e.open(W, H, "agree") == 0
+    keys = ["text", "font_name", "font_size"][-len(args):] if len(args) == 3 else ["text", "font_size"]
+    for method in ["get_text_width_font", "get_text_height_font"]:
+        call = getattr(e, method)
+        assert call(*args) == call(**dict(zip(keys, args))), method
+    shots = []
+    for how in ["positional", "keywords"]:
+        patterned(e)
+        if how == "positional":
+            e.draw_text_font(3, 5, args[0], 0xFFC08040, *args[1:])
+        else:
+            e.draw_text_font(x=3, y=5, color=0xFFC08040, **dict(zip(keys, args)))
+        shots.append(frame(e))
+    assert shots[0] == shots[1]
+
+
 @pytest.mark.parametrize("call", [
     lambda e: e.draw_text_font(9, 7, "Form", 0xFFFFFFFF, "monospace", 24),
     lambda e: e.draw_text_font(x=9, y=7, text="Form", color=0xFFFFFFFF, font_name="monospace", font_size=24),
