@@ -467,6 +467,77 @@ def test_each_path_and_size_is_opened_once(font_copy):
     assert closed - open_files() == collections.Counter({SANS: 2, str(font_copy): 1})
 
 
+def test_fonts_of_the_current_frame_stay_open_the_others_are_bounded(font_copy):
+    """At most 32 fonts stay open, fewer than a frame may use: the fonts used
+    since the last update() are closed only past 128."""
+    name = str(font_copy)
+    e = hv.Zandrel()
+    assert e.open(64, 32, "frames") == 0
+    widths = {s: e.get_text_width_font("Zoom", name, s) for s in range(10, 50)}
+    assert open_files()[name] == 40
+    e.update()
+    e.draw_text_font(0, 0, "Zoom", 0xFFFFFFFF, name, 10)
+    assert open_files()[name] == 32
+    # A title zooming in, one size a frame.
+    most = 0
+    for s in range(50, 400):
+        e.draw_text_font(0, 0, "Zoom", 0xFFFFFFFF, name, s)
+        e.update()
+        most = max(most, open_files()[name])
+    assert most == 32
+    # Closed fonts open again and measure as before.
+    assert {s: e.get_text_width_font("Zoom", name, s) for s in range(10, 50)} == widths
+    # Without update(), a loop over sizes is bounded all the same.
+    for s in range(400, 700):
+        e.get_text_width_font("Zoom", name, s)
+    assert open_files()[name] == 128
+
+
+def test_many_sizes_leave_descriptors_for_the_rest(tmp_path):
+    """With only 256 descriptors, measuring 1100 sizes once left none for
+    saving, loading or Python's open()."""
+    path = tmp_path / "probe.png"
+    shutil.copyfile(os.path.join(os.path.dirname(__file__), "golden", "widgets2_collapsible.png"), path)
+    out = run_limited(f"""
+        import resource
+        resource.setrlimit(resource.RLIMIT_NOFILE, (256, 256))
+        z = hv.Zandrel()
+        before = [z.get_text_width_font("Score", s) for s in (12, 37, 300)]
+        for s in range(1, 1100):
+            z.get_text_width_font("Score", s)
+        print(len(os.listdir("/proc/self/fd")))
+        print([z.get_text_width_font("Score", s) for s in (12, 37, 300)] == before)
+        print(hv.save_int({str(tmp_path / "game.sav")!r}, "k", 1), z.load_sprite({str(path)!r}) >= 0)
+        with open({str(tmp_path / "plain.txt")!r}, "w") as f:
+            print(f.write("ok"))
+    """, timeout=300)
+    assert out.returncode == 0, out.stderr
+    fds, same, saved_and_loaded, written = out.lines
+    assert int(fds) < 128 + 32
+    assert (same, saved_and_loaded, written) == ("True", "True True", "2")
+
+
+@pytest.mark.skipif(UNDER_ASAN, reason="the sanitizer's allocator keeps freed memory back")
+def test_zooming_title_keeps_its_memory_bounded():
+    """A title zooming from 16 to 400 px, one size a frame, once kept every
+    size open: 385 descriptors and 151 MB."""
+    out = run_limited("""
+        def rss():
+            return next(int(l.split()[1]) for l in open("/proc/self/status") if l.startswith("VmRSS")) // 1024
+        z = hv.Zandrel()
+        assert z.open(640, 480, "zoom") == 0
+        z.draw_text_font(0, 0, "Game Title", 0xFFFFFFFF, 16)
+        start = rss()
+        for s in range(16, 401):
+            z.draw_text_font(0, 0, "Game Title", 0xFFFFFFFF, s)
+            z.update()
+        print(rss() - start, len(os.listdir("/proc/self/fd")))
+    """, timeout=300)
+    assert out.returncode == 0, out.stderr
+    grown_mb, fds = map(int, out.lines[-1].split())
+    assert grown_mb < 60 and fds < 32 + 16
+
+
 def test_two_engines_open_their_own_fonts():
     a, b = hv.Zandrel(), hv.Zandrel()
     assert files_opened_by(lambda: a.get_text_width_font("x", 16)) == collections.Counter({SANS: 1})
@@ -514,6 +585,36 @@ SANS_W = ref.width(SANS, 16, "iiii")
 def test_width_form_selected_by_the_arguments(call, width):
     assert MONO_W != SANS_W
     assert call(hv.Zandrel()) == width
+
+
+class Str(str):
+    pass
+
+
+@pytest.mark.parametrize("args", [
+    ("iiii", "Courier New", 16), ("iiii", 16), ("iiii", None, 16), (None, "serif", 16), (None, 16), ("", 16),
+    ("iiii", "", 16), ("iiii", "mono\0space", 16), ("iiii", "Courier\u00e9", 16), ("caf\u00e9 \u4e2d", "SimHei", 16),
+    (Str("iiii"), Str("serif"), 16), ("iiii", "serif", True), ("ab\0cd", "serif", 16), ("iiii", "serif", 0),
+    ("iiii", "serif", 2049), ("iiii", "serif", -(2**31)), ("iiii", pathlib.Path("x.ttf"), 16),
+])
+def test_positional_and_keyword_calls_agree(args):
+    """Plain positional calls take a direct way; keywords take the general
+    one: both give the same results."""
+    e = hv.Zandrel()
+    assert e.open(W, H, "agree") == 0
+    keys = ["text", "font_name", "font_size"][-len(args):] if len(args) == 3 else ["text", "font_size"]
+    for method in ["get_text_width_font", "get_text_height_font"]:
+        call = getattr(e, method)
+        assert call(*args) == call(**dict(zip(keys, args))), method
+    shots = []
+    for how in ["positional", "keywords"]:
+        patterned(e)
+        if how == "positional":
+            e.draw_text_font(3, 5, args[0], 0xFFC08040, *args[1:])
+        else:
+            e.draw_text_font(x=3, y=5, color=0xFFC08040, **dict(zip(keys, args)))
+        shots.append(frame(e))
+    assert shots[0] == shots[1]
 
 
 @pytest.mark.parametrize("call", [
@@ -658,7 +759,7 @@ def test_megabyte_texts():
 # --- machines with other fonts: a private mount namespace -----------------------------
 
 NAMESPACE_CHILD = r'''
-import ctypes, json, os, sys, tempfile
+import ctypes, json, os, shutil, sys, tempfile
 os.environ["SDL_VIDEODRIVER"] = "dummy"
 libc = ctypes.CDLL(None, use_errno=True)
 FONTS = "/usr/share/fonts"
@@ -715,19 +816,21 @@ else:
              for d, s in job["files"].items()}
     candidate_of = {target: link for link, target in links.items()}
     assert len(candidate_of) == len(links), "every candidate needs a file of its own"
+    copies = job.get("copies")  # copies of the real files instead of links (in the tmpfs)
     for name in job["names"]:
         for link, target in links.items():
             if not os.path.lexists(link):
                 os.makedirs(os.path.dirname(link), exist_ok=True)
-                os.symlink(target, link)
+                (shutil.copyfile if copies else os.symlink)(target, link)
         walk = []
         while True:
             target = chosen(name)
-            walk.append(target and candidate_of[target])
+            candidate = target if copies else target and candidate_of[target]
+            walk.append(candidate)
             if target is None:
                 break
-            assert os.path.islink(candidate_of[target])
-            os.remove(candidate_of[target])
+            assert os.path.islink(candidate) != bool(copies)
+            os.remove(candidate)
         result[str(name)] = walk
     for link in links:
         if os.path.islink(link):
@@ -792,6 +895,15 @@ def test_candidates_are_tried_in_order(namespace, names, order):
     result = namespace({"kind": "walk", "names": names, "files": CANDIDATES})
     want = [FONT_DIR + p for p in order] + [None]
     assert result == {str(n): want for n in names}
+
+
+def test_removed_files_are_noticed_at_the_next_call(namespace):
+    """The walk again with the files themselves rather than links: the
+    answers remembered for the built-in paths give way as each file goes."""
+    files = {p: CANDIDATES[p] for p in DEFAULT_ORDER}
+    result = namespace({"kind": "walk", "names": [None, "Arial"], "files": files, "copies": True})
+    want = [FONT_DIR + p for p in DEFAULT_ORDER] + [None]
+    assert result == {"None": want, "Arial": want}
 
 
 def test_path_is_tried_before_the_fallback_list(namespace, tmp_path):

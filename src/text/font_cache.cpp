@@ -1,37 +1,37 @@
 // Font name resolution and the font cache.
 #include "text/font_cache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+
+#include "platform/readable_files.h"
 
 namespace {
 
 #define FONT_DIR "/usr/share/fonts/"
 
 // The font files of each group, in the order they are tried.
-const char* const kSans[] = {
+constexpr const char* kSans[] = {
     FONT_DIR "truetype/dejavu/DejaVuSans.ttf",
     FONT_DIR "truetype/liberation2/LiberationSans-Regular.ttf",
     FONT_DIR "truetype/freefont/FreeSans.ttf",
 };
-const char* const kSerif[] = {
+constexpr const char* kSerif[] = {
     FONT_DIR "truetype/dejavu/DejaVuSerif.ttf",
     FONT_DIR "truetype/liberation2/LiberationSerif-Regular.ttf",
 };
-const char* const kMono[] = {
+constexpr const char* kMono[] = {
     FONT_DIR "truetype/dejavu/DejaVuSansMono.ttf",
     FONT_DIR "truetype/liberation2/LiberationMono-Regular.ttf",
 };
-const char* const kCjk[] = {
+constexpr const char* kCjk[] = {
     FONT_DIR "opentype/noto/NotoSansCJK-Regular.ttc",
     FONT_DIR "opentype/noto/NotoSansCJK-Regular.otf",
     FONT_DIR "truetype/wqy/wqy-zenhei.ttc",
     FONT_DIR "truetype/wqy/wqy-zenhei.ttf",
 };
-const char* const kFallback[] = {
+constexpr const char* kFallback[] = {
     FONT_DIR "truetype/dejavu/DejaVuSans.ttf",
     FONT_DIR "truetype/dejavu/DejaVuSansMono.ttf",
     FONT_DIR "truetype/liberation2/LiberationSans-Regular.ttf",
@@ -41,6 +41,26 @@ const char* const kFallback[] = {
 };
 
 #undef FONT_DIR
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+template <int N, int M>
+constexpr bool all_listed(const char* const (&part)[N], const char* const (&list)[M]) {
+    for (const char* p : part) {
+        bool found = false;
+        for (const char* q : list) found = found || same_text(p, q);
+        if (!found) return false;
+    }
+    return true;
+}
+
+// A lookup tries the name's own candidates, then the fallback list; the
+// default name's group, last in the list, needs no turn of its own as long as
+// this holds.
+static_assert(all_listed(kSans, kFallback), "the default group is part of the fallback list");
 
 struct Group {
     const char* const* paths;
@@ -104,18 +124,10 @@ void add_group(FontCandidates& list, Group g) {
     for (int i = 0; i < g.count; ++i) list.add_unique(g.paths[i]);
 }
 
-// The first candidate that can be opened for reading, or null. A plain
-// open and close: what opening the file as a stream asks of the system,
-// without allocating a stream (or formatting an error text) per candidate.
-// Non-blocking, so that a pipe given as a font name cannot stall the call.
+// The first candidate that can be opened for reading, or null.
 const char* first_readable(const FontCandidates& list) {
-    for (int i = 0; i < list.count; ++i) {
-        const int fd = ::open(list.paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            return list.paths[i];
-        }
-    }
+    for (int i = 0; i < list.count; ++i)
+        if (file_readable(list.paths[i])) return list.paths[i];
     return nullptr;
 }
 
@@ -148,19 +160,19 @@ static void add_named_candidates(FontCandidates& list, const char* name) {
     }
 }
 
-void resolve_font_candidates(FontCandidates& list, const char* name) {
-    add_named_candidates(list, name);
-    add_group(list, group(kFallback));
-}
-
+// The name's own candidates (with no name, the default group's) first, then
+// the fallback list. That is the whole list: the default name's candidates,
+// which follow, are part of the fallback list. A candidate listed twice gives
+// the same answer twice, so the walk needs no deduplication.
 FontChoice choose_font_file(const char* name) {
+    const bool named = name && *name;
     FontCandidates own;
-    if (name && *name) add_named_candidates(own, name);
-    if (const char* path = first_readable(own)) return FontChoice{path, true};
-    FontCandidates all;
-    if (name && *name) resolve_font_candidates(all, name);
-    resolve_font_candidates(all, "default");
-    return FontChoice{first_readable(all), false};
+    if (named) add_named_candidates(own, name);
+    else add_group(own, group(kSans));
+    if (const char* path = first_readable(own)) return FontChoice{path, named};
+    for (const char* path : kFallback)
+        if (file_readable(path)) return FontChoice{path, false};
+    return FontChoice{};
 }
 
 TTF_Font* FontCache::get_font(const char* name, int32_t size) {
@@ -169,14 +181,17 @@ TTF_Font* FontCache::get_font(const char* name, int32_t size) {
         if (TTF_Init() != 0) return nullptr;  // tried again on the next call
         ttf_initialized = true;
     }
-    FontCandidates list;
-    if (name && *name) resolve_font_candidates(list, name);
-    resolve_font_candidates(list, "default");
-    const char* path = first_readable(list);
+    const char* path = choose_font_file(name).path;
     if (!path) return nullptr;
 
-    for (const FontCacheEntry& e : entries) {
-        if (e.size == size && e.path == path) return e.font.get();
+    for (FontCacheEntry& e : entries) {
+        if (e.size == size && e.path == path) {
+            e.last_use = ++uses;
+            e.frame = frame;
+            TTF_Font* font = e.font.get();
+            if (entries.size() > kKeptFonts) trim();
+            return font;
+        }
     }
     // Only a regular file can hold a font; reading a pipe or a terminal
     // would wait for input that never comes.
@@ -184,8 +199,26 @@ TTF_Font* FontCache::get_font(const char* name, int32_t size) {
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     FontHandle font(TTF_OpenFont(path, size));
     if (!font) return nullptr;  // nothing cached: the next call tries again
-    entries.push_back(FontCacheEntry{path, size, std::move(font)});
-    return entries.back().font.get();
+    TTF_Font* opened = font.get();
+    entries.push_back(FontCacheEntry{path, size, std::move(font), ++uses, frame});
+    if (entries.size() > kKeptFonts) trim();
+    return opened;
+}
+
+// Closes the least recently used fonts down to kKeptFonts, sparing those of
+// the current frame while there are no more than kMaxOpenFonts, and always
+// the one just used.
+void FontCache::trim() {
+    while (entries.size() > kKeptFonts) {
+        const bool spare_frame = entries.size() <= kMaxOpenFonts;
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->last_use == uses || (spare_frame && it->frame == frame)) continue;
+            if (oldest == entries.end() || it->last_use < oldest->last_use) oldest = it;
+        }
+        if (oldest == entries.end()) return;
+        entries.erase(oldest);
+    }
 }
 
 void FontCache::quit_library() {
