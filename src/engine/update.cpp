@@ -40,7 +40,8 @@ void upload_frame(SDL_Texture* tex, const uint32_t* pixels, int32_t width, int32
 }  // namespace
 
 // One frame: events, input snapshot, timing, scene change, upload, present.
-// Every call ends the frame for the font cache; only the thread that opened the window runs it; elsewhere it does nothing.
+// Every call ends the font cache's frame; the rest runs only on the thread
+// that opened the window (elsewhere it does nothing).
 void Engine::update() {
     fonts.new_frame();  // the fonts of the frame that ended may now be closed
     if (!has_window() || off_window_thread()) return;
