@@ -510,7 +510,8 @@ def hidden_text(env):
     # cost about what the visible part costs; the bitmap font for comparison.
     lines = "a line of the story, one of many\n" * 100_000 + "the end"
     long_line = ("words beyond the right edge " * 40_000)[:1 << 20]
-    env.update(hidden_lines=lines, hidden_line=long_line, hidden_y=H - 40 - 19 * 100_000, hidden_y8=H - 40 - 8 * 100_000)
+    env.update(hidden_lines=lines, hidden_line=long_line, hidden_y=H - 40 - 19 * 100_000, hidden_y8=H - 40 - 8 * 100_000,
+               W=W, H=H)
     print("\nText mostly off the framebuffer (holmvane):\n")
     print("| call | µs/call |")
     print("|---|---:|")
