@@ -6,7 +6,10 @@ whole-framebuffer fills and blends, the time of a plain memory fill or copy of
 the same bytes through ctypes (the physical bound, call overhead included).
 
 Run with `make bench`. Every figure is the best of several repeats of a loop
-long enough to take at least 0.2 s.
+long enough to take at least 0.2 s. After its own tables it prints the
+bunnymark (benchmarks/bunnymark.py) and the real-window presentation rows
+(benchmarks/present.py); each of those also runs alone, and
+`run.py --only bunnymark` or `run.py --only present` prints just that table.
 """
 import ctypes
 import json
@@ -25,6 +28,10 @@ os.environ["PYGAME_HIDE_SUPPORT_PROMPT"] = "1"
 import pygame  # noqa: E402
 
 import _holmvane as hv  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bunnymark import bunnymark  # noqa: E402
+from present import present_rows  # noqa: E402
 
 REPEATS = 5
 W, H = 640, 480
@@ -413,6 +420,8 @@ def main():
     save_rows(tmp)
     session_rows(tmp)
     hidden_text(env)
+    bunnymark()
+    present_rows()
 
 
 def save_rows(tmp):
@@ -501,7 +510,8 @@ def hidden_text(env):
     # cost about what the visible part costs; the bitmap font for comparison.
     lines = "a line of the story, one of many\n" * 100_000 + "the end"
     long_line = ("words beyond the right edge " * 40_000)[:1 << 20]
-    env.update(hidden_lines=lines, hidden_line=long_line, hidden_y=H - 40 - 19 * 100_000, hidden_y8=H - 40 - 8 * 100_000)
+    env.update(hidden_lines=lines, hidden_line=long_line, hidden_y=H - 40 - 19 * 100_000, hidden_y8=H - 40 - 8 * 100_000,
+               W=W, H=H)
     print("\nText mostly off the framebuffer (holmvane):\n")
     print("| call | µs/call |")
     print("|---|---:|")
@@ -517,4 +527,10 @@ def hidden_text(env):
 
 
 if __name__ == "__main__":
+    only = {"bunnymark": bunnymark, "present": present_rows}
+    if sys.argv[1:]:
+        if len(sys.argv) != 3 or sys.argv[1] != "--only" or sys.argv[2] not in only:
+            sys.exit("usage: run.py [--only bunnymark|present]")
+        only[sys.argv[2]]()
+        sys.exit(0)
     sys.exit(main())

@@ -672,3 +672,55 @@ def test_keywords_and_defaults(small):
         small.draw_sprite_ex(sid, 0, 0)  # flags has no default here
     with pytest.raises(TypeError):
         small.draw_sprite(sid, 1.5, 0)
+
+
+class Whole(int):
+    """An int subclass: the regular binding reads it, the direct path passes it on."""
+
+
+# draw_sprite and draw_sprite_ex take plain positional ints on a direct path;
+# every other argument goes to the regular binding. The keyword form always
+# takes the regular binding, so both forms must draw and fail alike. "S" is
+# the live sprite (id 1, so that True names it too).
+DIRECT_CALLS = [
+    ("draw_sprite", ("S", 3, 4)),
+    ("draw_sprite", (-1, 3, 4)),
+    ("draw_sprite", (2**31 - 1, 3, 4)),
+    ("draw_sprite", (2**31, 3, 4)),
+    ("draw_sprite", (-2**31 - 1, 3, 4)),
+    ("draw_sprite", ("S", -2**31, 2**31 - 1)),
+    ("draw_sprite", ("S", 2**31, 0)),
+    ("draw_sprite", (True, False, True)),
+    ("draw_sprite", ("S", Whole(5), 2)),
+    ("draw_sprite", ("S", 1.0, 2)),
+    ("draw_sprite", ("S", 1, None)),
+    ("draw_sprite_ex", ("S", -3, 36, 15)),
+    ("draw_sprite_ex", ("S", 2, 3, True)),
+    ("draw_sprite_ex", ("S", 2, 3, -1)),
+    ("draw_sprite_ex", ("S", 2, 3, 2**31 - 1)),
+    ("draw_sprite_ex", ("S", 2, 3, 2**32 + 8)),
+    ("draw_sprite_ex", ("S", 2, 3, 8.0)),
+    ("draw_sprite_ex", (Whole(1), 2, 3, hv.SPRITE_ALPHA)),
+]
+
+
+@pytest.mark.parametrize("name, args", DIRECT_CALLS)
+def test_positional_and_keyword_calls_draw_and_fail_alike(small, name, args):
+    keywords = ("id", "x", "y", "flags")
+    outcomes = []
+    for by_keyword in (False, True):
+        small.clear_clip()
+        sid, _, _ = setup_scene(small, seed=len(args))
+        assert sid == 0
+        sid, _ = make_sprite(small, 7, 5, random.Random(9))
+        assert sid == 1
+        values = [sid if a == "S" else a for a in args]
+        call = getattr(small, name)
+        try:
+            call(**dict(zip(keywords, values))) if by_keyword else call(*values)
+            outcomes.append(read_frame(small))
+        except Exception as e:
+            outcomes.append((type(e), str(e)))
+        small.free_sprite(0)
+        small.free_sprite(1)
+    assert outcomes[0] == outcomes[1]

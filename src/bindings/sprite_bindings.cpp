@@ -3,10 +3,35 @@
 #include "bindings/sprite_bindings.h"
 
 #include "bindings/conversions.h"
+#include "bindings/fast_calls.h"
 #include "sprites/blit.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
+
+namespace {
+
+// A game draws its sprites by the thousand each frame: plain positional ints
+// skip the general dispatcher. Anything else (bools, floats, keywords, values
+// past 32 bits) takes the regular binding, which converts or refuses them.
+PyObject* fast_draw_sprite(Engine& e, PyObject* const* args, Py_ssize_t nargs) {
+    int32_t id = 0, x = 0, y = 0;
+    if (nargs != 3 || !exact_int32(args[0], id) || !exact_int32(args[1], x) || !exact_int32(args[2], y))
+        return nullptr;
+    draw_sprite(e.canvas, e.sprites, id, x, y);
+    Py_RETURN_NONE;
+}
+
+PyObject* fast_draw_sprite_ex(Engine& e, PyObject* const* args, Py_ssize_t nargs) {
+    int32_t id = 0, x = 0, y = 0, flags = 0;
+    if (nargs != 4 || !exact_int32(args[0], id) || !exact_int32(args[1], x) || !exact_int32(args[2], y) ||
+        !exact_int32(args[3], flags))
+        return nullptr;
+    draw_sprite_ex(e.canvas, e.sprites, id, x, y, flags);
+    Py_RETURN_NONE;
+}
+
+}  // namespace
 
 void bind_sprites(py::class_<Engine>& z) {
     z.def("create_sprite", [](Engine& e, int32_t width, int32_t height) { return e.sprites.create(width, height); },
@@ -23,9 +48,11 @@ void bind_sprites(py::class_<Engine>& z) {
 
     z.def("draw_sprite", [](Engine& e, int32_t id, int32_t x, int32_t y) { draw_sprite(e.canvas, e.sprites, id, x, y); },
           "id"_a, "x"_a, "y"_a);
+    add_fast_call(z, "draw_sprite", fast_draw_sprite);
     z.def("draw_sprite_ex", [](Engine& e, int32_t id, int32_t x, int32_t y, int32_t flags) {
         draw_sprite_ex(e.canvas, e.sprites, id, x, y, flags);
     }, "id"_a, "x"_a, "y"_a, "flags"_a);
+    add_fast_call(z, "draw_sprite_ex", fast_draw_sprite_ex);
     z.def("draw_sprite_region", [](Engine& e, int32_t id, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t sw,
                                    int32_t sh) { draw_sprite_region(e.canvas, e.sprites, id, x, y, sx, sy, sw, sh); },
           "id"_a, "x"_a, "y"_a, "sx"_a, "sy"_a, "sw"_a, "sh"_a);
