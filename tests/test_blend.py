@@ -7,7 +7,9 @@ AVX2 (and through SSE2 and scalar on one without), and the exhaustive test
 below drives every alpha, source byte and destination byte through each of
 them, checking the result against the rule computed here in Python.
 """
+import os
 import random
+import subprocess
 
 import pytest
 from PIL import Image
@@ -151,3 +153,40 @@ def test_opaque_and_invisible_fills(striped):
         for x in range(64):
             want = 0xFF010203 if 1 <= x < 38 and 1 <= y < 4 else before[y][x]
             assert after[y][x] == want
+
+
+# --- the per-pixel row kernel of sprites and text ---------------------------
+#
+# blend_row has a kernel per instruction set (AVX-512BW, AVX2, SSE2, each
+# handing its remainder down to the next and the last pixels to the scalar
+# twin). tests/blend_row_check.cpp pins each one in turn and drives every
+# (source channel, destination channel, alpha) triple through it, with and
+# without a colour key, in pieces of every length up to 47 pixels.
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def _plain_env():
+    """The environment without a preloaded sanitizer runtime."""
+    return {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS")}
+
+
+@pytest.fixture(scope="module")
+def blend_row_check(tmp_path_factory):
+    exe = str(tmp_path_factory.mktemp("rows") / "blend_row_check")
+    src = os.path.join(os.path.dirname(HERE), "src")
+    subprocess.run([os.environ.get("CXX", "c++"), "-O2", "-std=c++17", "-I", src, "-o", exe,
+                    os.path.join(HERE, "blend_row_check.cpp"), os.path.join(src, "raster", "blit_rows.cpp")],
+                   check=True, timeout=300, env=_plain_env())
+    return exe
+
+
+KERNEL_NAMES = {"sse2": "SSE2", "avx2": "AVX2", "avx512bw": "AVX-512BW"}
+
+
+@pytest.mark.parametrize("kernel", ["sse2", "avx2", "avx512bw", "auto"])
+def test_row_kernels_match_the_scalar_twin_exhaustively(blend_row_check, kernel):
+    out = subprocess.run([blend_row_check, kernel], capture_output=True, text=True, timeout=600, env=_plain_env())
+    if out.returncode == 3:
+        pytest.skip(f"this processor has no {KERNEL_NAMES[kernel]}, so that kernel cannot run here")
+    assert (out.returncode, out.stdout.strip()) == (0, "ok"), out.stdout + out.stderr

@@ -1,8 +1,8 @@
 // Row kernels that put one row of source pixels onto one framebuffer row,
 // left to right: the sprite blitters and TrueType text use them. The vector
-// kernels (SSE2 on every x86-64 processor, AVX2 where the processor has it,
-// picked once) give exactly what their scalar twins give; the twins are the
-// reference.
+// kernels (SSE2 on every x86-64 processor; AVX2 and, for the alpha blend,
+// AVX-512BW where the processor has them; the widest picked once) give
+// exactly what their scalar twins give; the twins are the reference.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +16,12 @@ void copy_keyed_row_scalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32
 // `keyed`, pixels equal to `key` are skipped first.
 void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key);
 void blend_row_scalar(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key);
+
+// The vector kernels of blend_row, widest last. Each does its own blocks and
+// hands the rest down the chain to SSE2 and the scalar twin.
+enum class BlendKernel { kSse2, kAvx2, kAvx512bw };
+
+// blend_row through the named kernel, so tests can check each one on any
+// processor that has it. False, with nothing drawn, when the processor (or
+// the build's target) lacks it.
+bool blend_row_with(BlendKernel kernel, uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key);
