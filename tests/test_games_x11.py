@@ -8,6 +8,7 @@ import time
 
 import pytest
 from PIL import ImageChops
+from Xlib.error import XError
 
 from test_games import game_path
 from xserver import wait_for
@@ -30,9 +31,22 @@ def start_game(xserver, tmp_path):
         proc = subprocess.Popen([sys.executable, *runner, game_path(name)], cwd=tmp_path, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         started.append(proc)
-        window = x.window_of(proc.pid, timeout=30)
-        # The game resizes its window to twice the picture; wait for that.
-        wait_for(lambda: proc.poll() is not None or x.size(window) == (640, 480), 15, "the window at 640x480")
+        x.window_of(proc.pid, timeout=30)
+
+        # The game resizes its window to twice the picture; wait for that. The
+        # first window seen may be gone by then: SDL makes a new one when the
+        # renderer it picks needs another kind of window.
+        def resized():
+            if proc.poll() is not None:
+                return "ended"
+            for w in x.windows_of(proc.pid):
+                try:
+                    if x.size(w) == (640, 480):
+                        return w
+                except XError:
+                    pass
+            return None
+        window = wait_for(resized, 30, "the window at 640x480")
         assert proc.poll() is None, proc.stderr.read()
         x.focus(window)
         return proc, window
