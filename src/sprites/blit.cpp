@@ -219,6 +219,13 @@ void blit_region(Canvas& c, const SpriteStore& sprites, int32_t id, int64_t x, i
     const int32_t n = static_cast<int32_t>(k1 - k0);
     const int32_t col = static_cast<int32_t>(flip_h ? sx_end - 1 - k0 : sx + k0);
     const Transfer t = transfer_of(flags);
+    if (!flip_h && (t == kBlend || t == kBlendKeyed)) {
+        const int32_t first = static_cast<int32_t>(flip_v ? sy_end - 1 - r0 : sy + r0);
+        blend_rows(c.row(static_cast<int32_t>(y + r0)) + (x + k0), c.width, s->row(first) + col,
+                   flip_v ? -ptrdiff_t{s->width} : s->width, n, static_cast<int32_t>(r1 - r0), t == kBlendKeyed,
+                   s->color_key);
+        return;
+    }
     for (int64_t r = r0; r < r1; ++r) {
         const int32_t row = static_cast<int32_t>(flip_v ? sy_end - 1 - r : sy + r);
         uint32_t* dst = c.row(static_cast<int32_t>(y + r)) + (x + k0);
