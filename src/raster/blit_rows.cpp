@@ -49,17 +49,27 @@ void copy_keyed_sse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key
     copy_keyed_row_scalar(dst + i, src + i, n - i, key);
 }
 
-__attribute__((target("avx2"))) void copy_keyed_avx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
+// `rows` rows of n pixels, row r at dst + r*dst_pitch and src + r*src_pitch.
+__attribute__((target("avx2"))) void copy_keyed_avx2_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src,
+                                                          ptrdiff_t src_pitch, int32_t n, int32_t rows,
+                                                          uint32_t key) {
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, k)));
+    const int32_t blocks = n & ~7;
+    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) {
+        for (int32_t i = 0; i < blocks; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, k)));
+        }
+        if (blocks == n) continue;
+        _mm256_zeroupper();  // dirty upper halves slow down the SSE2 tail
+        copy_keyed_sse2(dst + blocks, src + blocks, n - blocks, key);
     }
-    if (i == n) return;
-    _mm256_zeroupper();  // dirty upper halves slow down the SSE2 tail
-    copy_keyed_sse2(dst + i, src + i, n - i, key);
+}
+
+void copy_keyed_avx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
+    copy_keyed_avx2_rows(dst, 0, src, 0, n, 1, key);
 }
 
 // Four pixels: blended, with alpha-0 and keyed pixels kept from `d`.
@@ -275,6 +285,12 @@ void copy_keyed_row(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key)
     else copy_keyed_sse2(dst, src, n, key);
 }
 
+void copy_keyed_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                     int32_t rows, uint32_t key) {
+    if (has_avx2()) copy_keyed_avx2_rows(dst, dst_pitch, src, src_pitch, n, rows, key);
+    else each_row<copy_keyed_sse2>(dst, dst_pitch, src, src_pitch, n, rows, key);
+}
+
 void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key) {
     static const BlendPair widest = has_avx512bw() ? blend_pair(BlendKernel::kAvx512bw)
                                     : has_avx2()   ? blend_pair(BlendKernel::kAvx2)
@@ -293,6 +309,11 @@ bool blend_row_with(BlendKernel kernel, uint32_t* dst, const uint32_t* src, int3
 
 void copy_keyed_row(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
     copy_keyed_row_scalar(dst, src, n, key);
+}
+
+void copy_keyed_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                     int32_t rows, uint32_t key) {
+    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) copy_keyed_row_scalar(dst, src, n, key);
 }
 
 void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key) {

@@ -11,6 +11,9 @@
 // Copies every pixel except those equal to `key`.
 void copy_keyed_row(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key);
 void copy_keyed_row_scalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key);
+// copy_keyed_row over `rows` rows, laid out as for blend_rows below.
+void copy_keyed_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                     int32_t rows, uint32_t key);
 
 // Blends every pixel over the row by the one blend rule (alpha 0 keeps the
 // pixel, 255 stores it, anything else mixes and makes it opaque); with
