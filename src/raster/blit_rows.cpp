@@ -13,7 +13,8 @@
 // AVX-512BW does 16 pixels a step and leaves the rest to AVX2, which does 8
 // and leaves the rest to SSE2, which does 4 and leaves the last 0..3 to the
 // scalar twin. blend_row takes the widest kernel the processor has, checked
-// once.
+// once. blend_rows and copy_keyed_rows do a whole rectangle in one call, so a
+// sprite pays for the kernel's set-up once rather than once per row.
 #include "raster/blit_rows.h"
 
 #include "raster/canvas.h"
@@ -50,12 +51,14 @@ void copy_keyed_sse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key
 }
 
 // `rows` rows of n pixels, row r at dst + r*dst_pitch and src + r*src_pitch.
-__attribute__((target("avx2"))) void copy_keyed_avx2_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src,
+__attribute__((target("avx2"))) void copy_keyed_avx2_rows(uint32_t* dst0, ptrdiff_t dst_pitch, const uint32_t* src0,
                                                           ptrdiff_t src_pitch, int32_t n, int32_t rows,
                                                           uint32_t key) {
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
     const int32_t blocks = n & ~7;
-    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint32_t* const dst = dst0 + r * dst_pitch;
+        const uint32_t* const src = src0 + r * src_pitch;
         for (int32_t i = 0; i < blocks; i += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
@@ -136,7 +139,7 @@ constexpr int32_t kSpread[4] = {int32_t(0x80030303u), int32_t(0x80070707u), int3
 // `rows` rows of n pixels, row r at dst + r*dst_pitch and src + r*src_pitch:
 // the constants are set up once for the whole rectangle.
 template <bool Keyed>
-__attribute__((target("avx2"))) void blend_avx2_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src,
+__attribute__((target("avx2"))) void blend_avx2_rows(uint32_t* dst0, ptrdiff_t dst_pitch, const uint32_t* src0,
                                                      ptrdiff_t src_pitch, int32_t n, int32_t rows, uint32_t key) {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
@@ -149,7 +152,9 @@ __attribute__((target("avx2"))) void blend_avx2_rows(uint32_t* dst, ptrdiff_t ds
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
     const int32_t blocks = n & ~7;
-    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint32_t* const dst = dst0 + r * dst_pitch;
+        const uint32_t* const src = src0 + r * src_pitch;
         for (int32_t i = 0; i < blocks; i += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             __m256i* out = reinterpret_cast<__m256i*>(dst + i);
@@ -258,7 +263,7 @@ BlendPair blend_pair(BlendKernel kernel) {
 template <void (*Row)(uint32_t*, const uint32_t*, int32_t, uint32_t)>
 void each_row(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n, int32_t rows,
               uint32_t key) {
-    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) Row(dst, src, n, key);
+    for (int32_t r = 0; r < rows; ++r) Row(dst + r * dst_pitch, src + r * src_pitch, n, key);
 }
 
 struct BlendRows {
@@ -313,7 +318,7 @@ void copy_keyed_row(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key)
 
 void copy_keyed_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
                      int32_t rows, uint32_t key) {
-    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) copy_keyed_row_scalar(dst, src, n, key);
+    for (int32_t r = 0; r < rows; ++r) copy_keyed_row_scalar(dst + r * dst_pitch, src + r * src_pitch, n, key);
 }
 
 void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key) {
@@ -322,7 +327,8 @@ void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32
 
 void blend_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
                 int32_t rows, bool keyed, uint32_t key) {
-    for (int32_t r = 0; r < rows; ++r, dst += dst_pitch, src += src_pitch) blend_row_scalar(dst, src, n, keyed, key);
+    for (int32_t r = 0; r < rows; ++r)
+        blend_row_scalar(dst + r * dst_pitch, src + r * src_pitch, n, keyed, key);
 }
 
 bool blend_row_with(BlendKernel, uint32_t*, const uint32_t*, int32_t, bool, uint32_t) { return false; }

@@ -1,6 +1,7 @@
 // The three sprite blitters. Each one clips once (all sums in 64 bits, so
 // positions near the ends of the 32-bit range cannot wrap) and then runs one
-// loop per destination row over the visible span.
+// loop per destination row over the visible span; an unmirrored keyed or
+// blended rectangle goes to the row kernels in one call.
 //
 // Scaling and rotation are compared pixel for pixel, so their arithmetic
 // follows a fixed recipe: scaling in 64-bit integers, rotation in double
