@@ -13,7 +13,8 @@
 // AVX-512BW does 16 pixels a step and leaves the rest to AVX2, which does 8
 // and leaves the rest to SSE2, which does 4 and leaves the last 0..3 to the
 // scalar twin. blend_row takes the widest kernel the processor has, checked
-// once.
+// once. blend_rows and copy_keyed_rows do a whole rectangle in one call, so a
+// sprite pays for the kernel's set-up once rather than once per row.
 #include "raster/blit_rows.h"
 
 #include "raster/canvas.h"
@@ -49,17 +50,29 @@ void copy_keyed_sse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key
     copy_keyed_row_scalar(dst + i, src + i, n - i, key);
 }
 
-__attribute__((target("avx2"))) void copy_keyed_avx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
+// `rows` rows of n pixels, row r at dst + r*dst_pitch and src + r*src_pitch.
+__attribute__((target("avx2"))) void copy_keyed_avx2_rows(uint32_t* dst0, ptrdiff_t dst_pitch, const uint32_t* src0,
+                                                          ptrdiff_t src_pitch, int32_t n, int32_t rows,
+                                                          uint32_t key) {
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, k)));
+    const int32_t blocks = n & ~7;
+    for (int32_t r = 0; r < rows; ++r) {
+        uint32_t* const dst = dst0 + r * dst_pitch;
+        const uint32_t* const src = src0 + r * src_pitch;
+        for (int32_t i = 0; i < blocks; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi32(s, k)));
+        }
+        if (blocks == n) continue;
+        _mm256_zeroupper();  // dirty upper halves slow down the SSE2 tail
+        copy_keyed_sse2(dst + blocks, src + blocks, n - blocks, key);
     }
-    if (i == n) return;
-    _mm256_zeroupper();  // dirty upper halves slow down the SSE2 tail
-    copy_keyed_sse2(dst + i, src + i, n - i, key);
+}
+
+void copy_keyed_avx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
+    copy_keyed_avx2_rows(dst, 0, src, 0, n, 1, key);
 }
 
 // Four pixels: blended, with alpha-0 and keyed pixels kept from `d`.
@@ -123,8 +136,11 @@ void blend_sse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
 constexpr int32_t kSpread[4] = {int32_t(0x80030303u), int32_t(0x80070707u), int32_t(0x800B0B0Bu),
                                 int32_t(0x800F0F0Fu)};
 
+// `rows` rows of n pixels, row r at dst + r*dst_pitch and src + r*src_pitch:
+// the constants are set up once for the whole rectangle.
 template <bool Keyed>
-__attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
+__attribute__((target("avx2"))) void blend_avx2_rows(uint32_t* dst0, ptrdiff_t dst_pitch, const uint32_t* src0,
+                                                     ptrdiff_t src_pitch, int32_t n, int32_t rows, uint32_t key) {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const __m256i spread = _mm256_setr_epi32(kSpread[0], kSpread[1], kSpread[2], kSpread[3],  //
@@ -135,32 +151,41 @@ __attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, const uint32_t* s
     const __m256i div255 = _mm256_set1_epi16(257);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
-        if (!_mm256_testnzc_si256(s, alpha)) {  // all alpha 0, or all 255
-            if (_mm256_testz_si256(s, alpha)) continue;
-            if (!Keyed) {
-                _mm256_storeu_si256(out, s);
-                continue;
+    const int32_t blocks = n & ~7;
+    for (int32_t r = 0; r < rows; ++r) {
+        uint32_t* const dst = dst0 + r * dst_pitch;
+        const uint32_t* const src = src0 + r * src_pitch;
+        for (int32_t i = 0; i < blocks; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+            if (!_mm256_testnzc_si256(s, alpha)) {  // all alpha 0, or all 255
+                if (_mm256_testz_si256(s, alpha)) continue;
+                if (!Keyed) {
+                    _mm256_storeu_si256(out, s);
+                    continue;
+                }
             }
+            const __m256i d = _mm256_loadu_si256(out);
+            const __m256i sx = _mm256_xor_si256(s, bias), dx = _mm256_xor_si256(d, bias);
+            const __m256i a = _mm256_shuffle_epi8(s, spread);
+            const __m256i ia = _mm256_xor_si256(a, colours);
+            __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sx, dx));
+            __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sx, dx));
+            lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, round), div255);
+            hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, round), div255);
+            __m256i keep = _mm256_cmpeq_epi32(a, zero);
+            if (Keyed) keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(s, k));
+            _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, keep));
         }
-        const __m256i d = _mm256_loadu_si256(out);
-        const __m256i sx = _mm256_xor_si256(s, bias), dx = _mm256_xor_si256(d, bias);
-        const __m256i a = _mm256_shuffle_epi8(s, spread);
-        const __m256i ia = _mm256_xor_si256(a, colours);
-        __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, ia), _mm256_unpacklo_epi8(sx, dx));
-        __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, ia), _mm256_unpackhi_epi8(sx, dx));
-        lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, round), div255);
-        hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, round), div255);
-        __m256i keep = _mm256_cmpeq_epi32(a, zero);
-        if (Keyed) keep = _mm256_or_si256(keep, _mm256_cmpeq_epi32(s, k));
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, keep));
+        if (blocks == n) continue;
+        _mm256_zeroupper();
+        blend_sse2<Keyed>(dst + blocks, src + blocks, n - blocks, key);
     }
-    if (i == n) return;
-    _mm256_zeroupper();
-    blend_sse2<Keyed>(dst + i, src + i, n - i, key);
+}
+
+template <bool Keyed>
+__attribute__((target("avx2"))) void blend_avx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
+    blend_avx2_rows<Keyed>(dst, 0, src, 0, n, 1, key);
 }
 
 // The AVX2 kernel on 64-byte vectors: 16 pixels a step, the whole-block tests
@@ -234,11 +259,41 @@ BlendPair blend_pair(BlendKernel kernel) {
     return {nullptr, nullptr};
 }
 
+// A rectangle of rows for the kernels that work one row at a time.
+template <void (*Row)(uint32_t*, const uint32_t*, int32_t, uint32_t)>
+void each_row(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n, int32_t rows,
+              uint32_t key) {
+    for (int32_t r = 0; r < rows; ++r) Row(dst + r * dst_pitch, src + r * src_pitch, n, key);
+}
+
+struct BlendRows {
+    void (*plain)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int32_t, int32_t, uint32_t);
+    void (*keyed)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int32_t, int32_t, uint32_t);
+};
+
+BlendRows widest_blend_rows() {
+    if (has_avx512bw()) return {each_row<blend_avx512<false>>, each_row<blend_avx512<true>>};
+    if (has_avx2()) return {blend_avx2_rows<false>, blend_avx2_rows<true>};
+    return {each_row<blend_sse2<false>>, each_row<blend_sse2<true>>};
+}
+
 }  // namespace
+
+void blend_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                int32_t rows, bool keyed, uint32_t key) {
+    static const BlendRows widest = widest_blend_rows();
+    (keyed ? widest.keyed : widest.plain)(dst, dst_pitch, src, src_pitch, n, rows, key);
+}
 
 void copy_keyed_row(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key) {
     if (has_avx2()) copy_keyed_avx2(dst, src, n, key);
     else copy_keyed_sse2(dst, src, n, key);
+}
+
+void copy_keyed_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                     int32_t rows, uint32_t key) {
+    if (has_avx2()) copy_keyed_avx2_rows(dst, dst_pitch, src, src_pitch, n, rows, key);
+    else each_row<copy_keyed_sse2>(dst, dst_pitch, src, src_pitch, n, rows, key);
 }
 
 void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key) {
@@ -261,8 +316,19 @@ void copy_keyed_row(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t key)
     copy_keyed_row_scalar(dst, src, n, key);
 }
 
+void copy_keyed_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                     int32_t rows, uint32_t key) {
+    for (int32_t r = 0; r < rows; ++r) copy_keyed_row_scalar(dst + r * dst_pitch, src + r * src_pitch, n, key);
+}
+
 void blend_row(uint32_t* dst, const uint32_t* src, int32_t n, bool keyed, uint32_t key) {
     blend_row_scalar(dst, src, n, keyed, key);
+}
+
+void blend_rows(uint32_t* dst, ptrdiff_t dst_pitch, const uint32_t* src, ptrdiff_t src_pitch, int32_t n,
+                int32_t rows, bool keyed, uint32_t key) {
+    for (int32_t r = 0; r < rows; ++r)
+        blend_row_scalar(dst + r * dst_pitch, src + r * src_pitch, n, keyed, key);
 }
 
 bool blend_row_with(BlendKernel, uint32_t*, const uint32_t*, int32_t, bool, uint32_t) { return false; }

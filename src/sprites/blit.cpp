@@ -1,6 +1,7 @@
 // The three sprite blitters. Each one clips once (all sums in 64 bits, so
 // positions near the ends of the 32-bit range cannot wrap) and then runs one
-// loop per destination row over the visible span.
+// loop per destination row over the visible span; an unmirrored keyed or
+// blended rectangle goes to the row kernels in one call.
 //
 // Scaling and rotation are compared pixel for pixel, so their arithmetic
 // follows a fixed recipe: scaling in 64-bit integers, rotation in double
@@ -219,6 +220,16 @@ void blit_region(Canvas& c, const SpriteStore& sprites, int32_t id, int64_t x, i
     const int32_t n = static_cast<int32_t>(k1 - k0);
     const int32_t col = static_cast<int32_t>(flip_h ? sx_end - 1 - k0 : sx + k0);
     const Transfer t = transfer_of(flags);
+    if (!flip_h && t != kCopy) {  // the whole rectangle in one kernel call
+        const int32_t first = static_cast<int32_t>(flip_v ? sy_end - 1 - r0 : sy + r0);
+        uint32_t* dst = c.row(static_cast<int32_t>(y + r0)) + (x + k0);
+        const uint32_t* src = s->row(first) + col;
+        const ptrdiff_t src_pitch = flip_v ? -ptrdiff_t{s->width} : s->width;
+        const int32_t rows = static_cast<int32_t>(r1 - r0);
+        if (t == kKeyed) copy_keyed_rows(dst, c.width, src, src_pitch, n, rows, s->color_key);
+        else blend_rows(dst, c.width, src, src_pitch, n, rows, t == kBlendKeyed, s->color_key);
+        return;
+    }
     for (int64_t r = r0; r < r1; ++r) {
         const int32_t row = static_cast<int32_t>(flip_v ? sy_end - 1 - r : sy + r);
         uint32_t* dst = c.row(static_cast<int32_t>(y + r)) + (x + k0);
