@@ -11,6 +11,7 @@ import io
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -122,6 +123,12 @@ def test_guide_builds_strictly_with_the_whole_reference(site):
                 assert " ".join(line.replace("`", "").split()) in text, (node.name, line)
 
 
+def browser_env():
+    """The environment without the sanitizer runtime that the sanitizer suite
+    preloads: it is meant for our module, and Chromium does not run under it."""
+    return {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+
+
 class Chromium:
     """Headless Chromium driven through the DevTools protocol on a pipe
     (--remote-debugging-pipe: JSON messages ending in NUL on fds 3 and 4)."""
@@ -140,7 +147,7 @@ class Chromium:
              "--user-data-dir=" + str(profile), "--window-size=1280,2400", "--no-first-run",
              "--disable-extensions", "--disable-background-networking"],
             pass_fds=(3, 4), preexec_fn=lambda: (os.dup2(to_browser_r, 3), os.dup2(from_browser_w, 4)),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=browser_env())
         os.close(to_browser_r)
         os.close(from_browser_w)
         self.buffer = b""
@@ -162,7 +169,8 @@ class Chromium:
     def receive(self, timeout):
         deadline = time.monotonic() + timeout
         while b"\0" not in self.buffer:
-            assert time.monotonic() < deadline, "chromium did not answer"
+            left = deadline - time.monotonic()
+            assert left > 0 and select.select([self.from_browser], [], [], left)[0], "chromium did not answer"
             chunk = os.read(self.from_browser, 1 << 20)
             assert chunk, "chromium closed its pipe"
             self.buffer += chunk
