@@ -12,12 +12,13 @@ demo=(build-essential pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev l
       xvfb xauth x11-utils fonts-dejavu-core fonts-wqy-zenhei)
 # The real-window tests' window manager and input tools, the tools that make
 # the sound tests' files (sox, oggenc, flac, lame, MIDI sound fonts), every
-# font of the font table, strace for the screenshot writer's test, and
-# chromium, which opens the built guide.
+# font of the font table, strace for the screenshot writer's test,
+# chromium, which opens the built guide, and SIMDe, whose portable
+# intrinsics run the AVX-512 kernels on processors without them.
 tests=(xdotool openbox fonts-liberation sox libsox-fmt-all vorbis-tools flac lame
        timidity freepats fluid-soundfont-gm
        fonts-dejavu fonts-liberation2 fonts-freefont-ttf fonts-noto-core fonts-noto-cjk strace
-       chromium)
+       chromium libsimde-dev)
 case "$what" in
   demo) packages=("${demo[@]}") ;;
   test) packages=("${demo[@]}" "${tests[@]}") ;;

@@ -8,6 +8,7 @@ below drives every alpha, source byte and destination byte through each of
 them, checking the result against the rule computed here in Python.
 """
 import os
+import platform
 import random
 import subprocess
 
@@ -190,3 +191,32 @@ def test_row_kernels_match_the_scalar_twin_exhaustively(blend_row_check, kernel)
     if out.returncode == 3:
         pytest.skip(f"this processor has no {KERNEL_NAMES[kernel]}, so that kernel cannot run here")
     assert (out.returncode, out.stdout.strip()) == (0, "ok"), out.stdout + out.stderr
+
+
+# The AVX-512BW kernel again on any x86 processor: tests/simde_blit_rows.cpp
+# builds the kernels with SIMDe's portable intrinsics (libsimde-dev) in place
+# of the processor's, and takes every kernel as present. blend_row_check runs
+# its passes through it; blend_rect_check adds whole rows, so that every triple
+# meets a full 16-pixel block, and the rectangle loop of blend_rows.
+
+def _compiles(header):
+    probe = subprocess.run([os.environ.get("CXX", "c++"), "-E", "-x", "c++", "-", "-o", os.devnull],
+                           input=f"#include <{header}>\n", capture_output=True, text=True, env=_plain_env())
+    return probe.returncode == 0
+
+
+def test_avx512_kernel_matches_the_scalar_twin_under_emulation(tmp_path):
+    if platform.machine().lower() not in ("x86_64", "amd64", "i386", "i686"):
+        pytest.skip("the vector kernels are x86 code")
+    if not _compiles("simde/x86/avx512.h"):
+        pytest.skip("SIMDe (libsimde-dev) is not installed")
+    cxx = [os.environ.get("CXX", "c++"), "-O2", "-std=c++17", "-Wno-psabi", "-I", os.path.join(os.path.dirname(HERE), "src")]
+    kernels = str(tmp_path / "simde_blit_rows.o")
+    subprocess.run(cxx + ["-c", "-o", kernels, os.path.join(HERE, "simde_blit_rows.cpp")],
+                   check=True, timeout=300, env=_plain_env())
+    for check, args in [("blend_row_check", ["avx512bw"]), ("blend_rect_check", [])]:
+        exe = str(tmp_path / check)
+        subprocess.run(cxx + ["-o", exe, os.path.join(HERE, check + ".cpp"), kernels],
+                       check=True, timeout=300, env=_plain_env())
+        out = subprocess.run([exe, *args], capture_output=True, text=True, timeout=600, env=_plain_env())
+        assert (out.returncode, out.stdout.strip()) == (0, "ok"), f"{check}: {out.stdout}{out.stderr}"
