@@ -82,6 +82,10 @@ def sprite_rows(env, tmp):
     pg256, s256 = picture(256, 256, opaque)
     pg_key, s_key = picture(256, 256, keyed)
     pg_alpha, s_alpha = picture(256, 256, translucent)
+    # Random alpha in every pixel: no block of the alpha kernel is uniform.
+    mixed = lambda: (rng.randrange(256), rng.randrange(256), rng.randrange(256), rng.randrange(1, 255))  # noqa: E731
+    pg_mix64, s_mix64 = picture(64, 64, mixed)
+    pg_mix256, s_mix256 = picture(256, 256, mixed)
     pg64, s64 = picture(64, 64, opaque)
     pg_sheet, s_sheet = picture(256, 128, opaque)
     pg_tiles, s_tiles = picture(128, 64, opaque)
@@ -91,7 +95,7 @@ def sprite_rows(env, tmp):
     pg32, pg256, pg64, pg_sheet, pg_tiles = (p.convert() for p in (pg32, pg256, pg64, pg_sheet, pg_tiles))
     pg_key = pg_key.convert()
     pg_key.set_colorkey((255, 0, 255))
-    pg_alpha = pg_alpha.convert_alpha(env["surf"])
+    pg_alpha, pg_mix64, pg_mix256 = (p.convert_alpha(env["surf"]) for p in (pg_alpha, pg_mix64, pg_mix256))
     z.set_sprite_color_key(s_key, 0xFFFF00FF)
 
     # A 40 x 30 map of 16-pixel tiles from a tileset of 8 x 4 tiles.
@@ -104,6 +108,7 @@ def sprite_rows(env, tmp):
                      for r, row in enumerate(tiles) for c, t in enumerate(row)]
 
     env.update(pg32=pg32, pg256=pg256, pg_key=pg_key, pg_alpha=pg_alpha, pg64=pg64, pg_sheet=pg_sheet,
+               pg_mix64=pg_mix64, pg_mix256=pg_mix256, s_mix64=s_mix64, s_mix256=s_mix256,
                s32=s32, s256=s256, s_key=s_key, s_alpha=s_alpha, s64=s64, s_sheet=s_sheet, level=level,
                pg_tile_blits=pg_tile_blits, SPRITE_COLORKEY=hv.SPRITE_COLORKEY, SPRITE_ALPHA=hv.SPRITE_ALPHA)
     return [
@@ -115,6 +120,10 @@ def sprite_rows(env, tmp):
          "z.draw_sprite_ex(s_key, 100, 100, SPRITE_COLORKEY)", "surf.blit(pg_key, (100, 100))", None, 1),
         ("draw_sprite_ex 256x256 alpha (pygame: blit per-pixel alpha)",
          "z.draw_sprite_ex(s_alpha, 100, 100, SPRITE_ALPHA)", "surf.blit(pg_alpha, (100, 100))", None, 1),
+        ("draw_sprite_ex 64x64 random alpha, every pixel mixed (pygame: blit per-pixel alpha)",
+         "z.draw_sprite_ex(s_mix64, 100, 100, SPRITE_ALPHA)", "surf.blit(pg_mix64, (100, 100))", None, 1),
+        ("draw_sprite_ex 256x256 random alpha, every pixel mixed (pygame: blit per-pixel alpha)",
+         "z.draw_sprite_ex(s_mix256, 100, 100, SPRITE_ALPHA)", "surf.blit(pg_mix256, (100, 100))", None, 1),
         ("draw_sprite_scaled 32 to 64 (pygame: transform.scale + blit)", "z.draw_sprite_scaled(s32, 100, 100, 64, 64)",
          "surf.blit(pygame.transform.scale(pg32, (64, 64)), (100, 100))", None, 1),
         ("draw_sprite_rotated 64x64 at 30 degrees (pygame: transform.rotate + blit)",
