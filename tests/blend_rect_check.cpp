@@ -10,33 +10,26 @@
 // blend_rows over rectangles of every width up to 80, the destination going
 // down or up (negative pitch), with padding after each row that must stay as
 // it was.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "blend_cases.h"
 #include "raster/blit_rows.h"
 
 namespace {
 
-constexpr int kRow = 256;
+constexpr int kRow = kCaseRow;
 constexpr uint32_t kGuardPixel = 0x5EADBEEFu;
-
-uint32_t channels(uint32_t r, uint32_t g, uint32_t b) {
-    return (r & 0xFF) << 16 | ((g * 7 + 13) & 0xFF) << 8 | ((b * 173 + 91) & 0xFF);
-}
 
 bool whole_rows() {
     std::vector<uint32_t> src(kRow), want(kRow), got(kRow + 1);
     for (int pass = 0; pass < 4; ++pass) {
-        const bool per_pixel_alpha = pass % 2 == 0, keyed = pass >= 2;
+        const bool keyed = case_keyed(pass);
         for (uint32_t p = 0; p < 256; ++p) {
             for (uint32_t q = 0; q < 256; ++q) {
-                const uint32_t key = per_pixel_alpha ? 0xFF000000u | channels(q, q, q) : p << 24 | channels(q, q, q);
-                for (uint32_t j = 0; j < kRow; ++j) {
-                    const uint32_t a = per_pixel_alpha ? (p + j) & 0xFF : p;
-                    src[j] = a << 24 | channels(q, q ^ 0x5A, q * 3);
-                    if (keyed && (j * 5 + p + q) % 7 == 0) src[j] = key;
-                    got[j] = want[j] = ((j * 3 + p) & 0xFF) << 24 | channels(j, j ^ 0xA5, j * 11);
-                }
+                const uint32_t key = fill_case(pass, p, q, src.data(), got.data());
+                std::copy(got.begin(), got.begin() + kRow, want.begin());
                 got[kRow] = kGuardPixel;
                 blend_row_scalar(want.data(), src.data(), kRow, keyed, key);
                 blend_row(got.data(), src.data(), kRow, keyed, key);

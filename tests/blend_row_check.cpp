@@ -7,24 +7,21 @@
 // Prints "ok" and exits 0; prints "missing" and exits 3 when the processor
 // lacks the kernel; prints the first difference and exits 1.
 //
-// Each of the 2^16 rows has 256 pixels, and pixel j of row (p, q) has
-// destination byte j, source byte q and alpha p + j in every colour channel
-// (each channel with its own permutation of the bytes), so the triples of one
-// pass cover all 2^24. The alpha changing from pixel to pixel mixes alpha 0,
-// 255 and the rest inside a block; a second pass gives a row one alpha, so
-// whole blocks are transparent or opaque. Both passes run again with some
-// pixels set to the colour key. Every row goes to the kernel in pieces of 1
-// to 47 pixels, a different cut per row, so each kernel's remainder passes
+// The rows are those of blend_cases.h: four passes of 2^16 rows of 256
+// pixels that cover every triple, with and without a colour key, in blocks
+// of mixed alpha and in wholly transparent or opaque blocks. Every row goes
+// to the kernel in pieces of 1 to 47 pixels, a different cut per row, so each kernel's remainder passes
 // through the narrower kernels and the scalar tail at every length.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "blend_cases.h"
 #include "raster/blit_rows.h"
 
 namespace {
 
-constexpr int kRow = 256;
+constexpr int kRow = kCaseRow;
 constexpr int kGuard = 16;  // pixels after the row that no kernel may touch
 constexpr uint32_t kGuardPixel = 0x5EADBEEFu;
 
@@ -40,28 +37,18 @@ uint32_t rule(uint32_t d, uint32_t s) {
     return out;
 }
 
-uint32_t channels(uint32_t r, uint32_t g, uint32_t b) {
-    return (r & 0xFF) << 16 | ((g * 7 + 13) & 0xFF) << 8 | ((b * 173 + 91) & 0xFF);
-}
-
 bool run(const char* name, BlendKernel kernel, bool automatic) {
     std::vector<uint32_t> src(kRow), want(kRow), got(kRow + kGuard);
     for (int pass = 0; pass < 4; ++pass) {
-        const bool per_pixel_alpha = pass % 2 == 0, keyed = pass >= 2;
+        const bool keyed = case_keyed(pass);
         for (uint32_t p = 0; p < 256; ++p) {
             for (uint32_t q = 0; q < 256; ++q) {
-                const uint32_t key = per_pixel_alpha ? 0xFF000000u | channels(q, q, q) : p << 24 | channels(q, q, q);
-                for (uint32_t j = 0; j < kRow; ++j) {
-                    const uint32_t a = per_pixel_alpha ? (p + j) & 0xFF : p;
-                    src[j] = a << 24 | channels(q, q ^ 0x5A, q * 3);
-                    if (keyed && (j * 5 + p + q) % 7 == 0) src[j] = key;
-                    got[j] = ((j * 3 + p) & 0xFF) << 24 | channels(j, j ^ 0xA5, j * 11);
-                    want[j] = got[j];
-                }
+                const uint32_t key = fill_case(pass, p, q, src.data(), got.data());
+                std::memcpy(want.data(), got.data(), kRow * sizeof(uint32_t));
                 for (int g = 0; g < kGuard; ++g) got[kRow + g] = kGuardPixel;
                 blend_row_scalar(want.data(), src.data(), kRow, keyed, key);
                 for (int j = 0; j < kRow; ++j) {
-                    const uint32_t d = ((j * 3 + p) & 0xFF) << 24 | channels(j, j ^ 0xA5, j * 11);
+                    const uint32_t d = case_destination(p, static_cast<uint32_t>(j));
                     const uint32_t r = keyed && src[j] == key ? d : rule(d, src[j]);
                     if (want[j] != r) {
                         std::printf("scalar twin: source %08X over %08X gave %08X, the rule %08X\n", src[j], d,
