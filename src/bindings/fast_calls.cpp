@@ -158,6 +158,13 @@ bool exact_int32(PyObject* o, int32_t& out) {
     return true;
 }
 
+bool exact_uint32(PyObject* o, uint32_t& out) {
+    long long v = 0;
+    if (!exact_int(o, 0, UINT32_MAX, v)) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
 void add_fast_call(py::class_<Engine>& cls, const char* name, FastBody body) {
     static const auto entries = slot_entries(std::make_integer_sequence<int, kFastSlots>{});
     if (g_slots_used == kFastSlots || diagnostics_on()) return;  // the regular binding stays

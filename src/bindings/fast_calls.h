@@ -16,3 +16,5 @@ void add_fast_call(pybind11::class_<Engine>& cls, const char* name, FastBody bod
 
 // An exact int within the signed 32-bit range, read without conversions.
 bool exact_int32(PyObject* o, int32_t& out);
+// An exact int within 0 .. 2^32-1 (a colour), read without conversions.
+bool exact_uint32(PyObject* o, uint32_t& out);

@@ -50,16 +50,6 @@ bool fast_font_name(PyObject* o, const char*& out) {
     return true;
 }
 
-// A colour: an exact int within 0 .. 2^32-1.
-bool fast_color(PyObject* o, uint32_t& out) {
-    if (!PyLong_CheckExact(o)) return false;
-    int overflow = 0;
-    const long long v = PyLong_AsLongLongAndOverflow(o, &overflow);
-    if (overflow || v < 0 || v > 0xFFFFFFFFll) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
 // The font name and size of the last one or two arguments: (font_name,
 // font_size) when `named`, else font_size alone with the default font ("").
 bool fast_font(PyObject* const* args, bool named, const char*& name, int32_t& size) {
@@ -73,7 +63,7 @@ PyObject* fast_draw_text_font(Engine& e, PyObject* const* args, Py_ssize_t nargs
     uint32_t color = 0;
     const char *text = nullptr, *name = nullptr;
     if (nargs != 5 && nargs != 6) return nullptr;
-    if (!exact_int32(args[0], x) || !exact_int32(args[1], y) || !fast_color(args[3], color) ||
+    if (!exact_int32(args[0], x) || !exact_int32(args[1], y) || !exact_uint32(args[3], color) ||
         !fast_font(args + 4, nargs == 6, name, size) || !fast_text(args[2], text))
         return nullptr;
     draw_text_font(e.canvas, e.fonts, x, y, text, color, name, size);
